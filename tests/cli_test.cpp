@@ -1,0 +1,206 @@
+// Black-box tests of the command line: usage, conversion, the graph text
+// byte for byte against the C library's rand, and the error paths.
+
+#include "harness.hpp"
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+
+namespace {
+
+#define REQUIRE_FAKETIME()                                                        \
+    do {                                                                          \
+        if (!faketime_library())                                                  \
+            GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)"; \
+    } while (0)
+
+std::vector<std::string> cmd(std::initializer_list<std::string> args)
+{
+    std::vector<std::string> v{"randgraph"};
+    v.insert(v.end(), args);
+    return v;
+}
+
+// Seconds that pin the seed: 0 (which the generator treats as 1), a
+// present-day one, one of 2^31 and up (negative as a signed seed) and one of
+// 2^32 and up (truncated to 32 bits).
+const std::string kSeconds[] = {"1970-01-01 00:00:00", "2026-12-22 12:34:56", "2040-01-01 00:00:00",
+                                "2107-01-01 00:00:01"};
+
+// --- Usage -----------------------------------------------------------------
+
+struct UsageCase {
+    std::vector<std::string> argv;
+    std::string out;
+};
+
+class Usage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(Usage, WritesTheUsageLineWithoutLineBreakAndSucceeds)
+{
+    RunResult r = run_randgraph(GetParam().argv);
+    EXPECT_EQ(r.out, GetParam().out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Usage,
+    testing::Values(UsageCase{{"randgraph"}, "Usage: randgraph <n> <m>"},
+                    UsageCase{{"./tools/rg", "10"}, "Usage: ./tools/rg <n> <m>"},
+                    UsageCase{{"/usr/bin/randgraph", ""}, "Usage: /usr/bin/randgraph <n> <m>"},
+                    UsageCase{{"%s%n"}, "Usage: %s%n <n> <m>"},
+                    UsageCase{{std::string(100000, 'x')}, "Usage: " + std::string(100000, 'x') + " <n> <m>"},
+                    // No arguments at all, not even a name, and an empty name.
+                    UsageCase{{}, "Usage: randgraph <n> <m>"},
+                    UsageCase{{""}, "Usage: randgraph <n> <m>"}));
+
+// --- The graph, byte for byte ----------------------------------------------
+
+struct GraphCase {
+    std::vector<std::string> args;  // after the program name
+    int n, m;                       // what they must read as
+};
+
+void PrintTo(const GraphCase &c, std::ostream *os)
+{
+    *os << "args";
+    for (auto &a : c.args)
+        *os << " [" << a << "]";
+    *os << " -> n=" << c.n << " m=" << c.m;
+}
+
+class Graph : public testing::TestWithParam<std::tuple<GraphCase, std::string>> {};
+
+TEST_P(Graph, MatchesTheCLibraryRandAtThatSecond)
+{
+    REQUIRE_FAKETIME();
+    auto [c, when] = GetParam();
+    std::vector<std::string> argv{"randgraph"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    RunOptions opt;
+    opt.fake_time = when.c_str();
+    RunResult r = run_randgraph(argv, opt);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::string want = expected_graph(static_cast<unsigned>(utc_seconds(when.c_str())), c.n, c.m);
+    ASSERT_EQ(r.out.size(), want.size());
+    EXPECT_TRUE(r.out == want) << "output differs from the C library's rand at " << when;
+}
+
+const GraphCase kGraphCases[] = {
+    {{"10", "5"}, 10, 5},
+    {{"10", "5", "7", "extra"}, 10, 5},  // further arguments are ignored
+    // n of 0 or less: the four fixed lines, whatever m is.
+    {{"0", "5"}, 0, 5},
+    {{"-3", "5"}, -3, 5},
+    {{"abc", "5"}, 0, 5},
+    {{"", "5"}, 0, 5},
+    {{"0", "0"}, 0, 0},
+    {{"-1", "x"}, -1, 0},
+    // atoi's reading: white space, one sign, digits up to the first non-digit.
+    {{"12abc", "7x"}, 12, 7},
+    {{" \t\n\v\f\r12", "+7"}, 12, 7},
+    {{"+-5", "3"}, 0, 3},
+    {{"- 5", "3"}, 0, 3},
+    {{"0012", "-03"}, 12, -3},
+    {{"3.9", "1e3"}, 3, 1},
+    // m of 1 and -1: every edge a self-loop on node 0.
+    {{"20", "1"}, 20, 1},
+    {{"20", "-1"}, 20, -1},
+    // A negative m behaves as its magnitude.
+    {{"200", "-7"}, 200, -7},
+    // The ends of the int range, and numbers beyond it, which saturate.
+    {{"1000", "2147483647"}, 1000, INT_MAX},
+    {{"1000", "-2147483648"}, 1000, INT_MIN},
+    {{"1000", "4294967303"}, 1000, INT_MAX},
+    {{"1000", "-99999999999999999999999"}, 1000, INT_MIN},
+    {{"-4294967296", "5"}, INT_MIN, 5},
+    // Many edges.
+    {{"100000", "1000"}, 100000, 1000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Graph, testing::Combine(testing::ValuesIn(kGraphCases), testing::ValuesIn(kSeconds)));
+
+// m of 0 is only an error when there is an edge to draw.
+TEST(Graph, ZeroModulusWithEdgesFailsWithNothingOnStandardOutput)
+{
+    for (auto args : {cmd({"5", "0"}), cmd({"1", "abc"}), cmd({"2147483647", "-0"})}) {
+        RunResult r = run_randgraph(args);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "randgraph: m must not be 0 when n is positive\n");
+        EXPECT_EQ(r.exit_code, 1);
+    }
+    RunResult r = run_randgraph({"./rg", "3", "0"});
+    EXPECT_EQ(r.err, "./rg: m must not be 0 when n is positive\n");
+}
+
+// --- The clock ---------------------------------------------------------------
+
+TEST(Clock, RunsWithinOneSecondAreIdentical)
+{
+    // Unfaked clock: retry until both runs fall within one second.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::time_t before = std::time(nullptr);
+        RunResult a = run_randgraph(cmd({"50", "1000"}));
+        RunResult b = run_randgraph(cmd({"50", "1000"}));
+        if (std::time(nullptr) != before)
+            continue;
+        EXPECT_EQ(a.out, b.out);
+        EXPECT_EQ(a.out, expected_graph(static_cast<unsigned>(before), 50, 1000));
+        return;
+    }
+    FAIL() << "no two runs fell within one second";
+}
+
+TEST(Clock, DifferentSecondsGiveDifferentGraphs)
+{
+    REQUIRE_FAKETIME();
+    RunOptions one, next;
+    one.fake_time = "2026-12-22 12:00:00";
+    next.fake_time = "2026-12-22 12:00:01";
+    EXPECT_NE(run_randgraph(cmd({"50", "1000"}), one).out, run_randgraph(cmd({"50", "1000"}), next).out);
+}
+
+// --- Write errors ------------------------------------------------------------
+
+TEST(WriteError, FullDeviceFailsWithTheSystemsMessage)
+{
+    // Small output fails at the final flush, large output at the first block;
+    // the usage line is checked too.
+    for (auto args : {cmd({"10", "5"}), cmd({"2000000000", "10"}), cmd({}), cmd({"0", "0"})}) {
+        RunOptions opt;
+        opt.stdout_path = "/dev/full";
+        opt.timeout = 20;
+        RunResult r = run_randgraph(args, opt);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, "randgraph: write error: No space left on device\n");
+    }
+}
+
+TEST(WriteError, ClosedStandardOutputFails)
+{
+    RunOptions opt;
+    opt.close_stdout = true;
+    RunResult r = run_randgraph({"./rg", "10", "5"}, opt);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "./rg: write error: Bad file descriptor\n");
+}
+
+TEST(WriteError, BrokenPipeWithSigpipeIgnoredFails)
+{
+    RunOptions opt;
+    opt.ignore_sigpipe = true;
+    opt.read_limit = 100;
+    opt.timeout = 20;
+    RunResult r = run_randgraph(cmd({"2000000000", "10"}), opt);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "randgraph: write error: Broken pipe\n");
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// A real DOT reader takes the output.
+
+#include "harness.hpp"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// Run a shell pipeline and return its standard output and exit status.
+std::pair<std::string, int> shell(const std::string &command)
+{
+    std::FILE *p = popen(command.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    for (size_t got; (got = std::fread(buf, 1, sizeof buf, p)) > 0;)
+        out.append(buf, got);
+    return {out, pclose(p)};
+}
+
+#define REQUIRE_GRAPHVIZ()                                                              \
+    do {                                                                                \
+        if (!have_program("gc") || !have_program("dot"))                                \
+            GTEST_SKIP() << "graphviz is not installed (Debian package graphviz)";      \
+    } while (0)
+
+TEST(DotReader, CountsEveryEdgeRepeatsAndSelfLoopsIncluded)
+{
+    REQUIRE_GRAPHVIZ();
+    // 3000 edges over 10 nodes: hundreds of repeats and self-loops, all kept.
+    for (int m : {10, 1000000}) {
+        auto [out, status] = shell(std::string(randgraph_path()) + " 3000 " + std::to_string(m) + " | gc -e");
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(std::stoi(out), 3000) << out;
+    }
+    auto [out, status] = shell(std::string(randgraph_path()) + " 0 5 | gc -e -n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.substr(0, out.find(" G")), "       0       0");
+}
+
+TEST(DotReader, LaysOutASmallGraphWithoutComplaint)
+{
+    REQUIRE_GRAPHVIZ();
+    auto [out, status] = shell(std::string(randgraph_path()) + " 12 8 | dot -Tsvg 2>&1");
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("<svg"), std::string::npos);
+    EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+    EXPECT_NE(out.find("<title>G</title>"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include "harness.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <glob.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+const char *randgraph_path() { return RANDGRAPH_BIN; }
+
+const char *faketime_library()
+{
+    static std::string found = [] {
+        std::string path;
+        glob_t g;
+        if (glob("/usr/lib{,64,/*}/faketime/libfaketime.so.1", GLOB_BRACE, nullptr, &g) == 0)
+            path = g.gl_pathv[0];
+        globfree(&g);
+        return path;
+    }();
+    return found.empty() ? nullptr : found.c_str();
+}
+
+bool have_program(const char *name)
+{
+    std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+long long utc_seconds(const char *when)
+{
+    std::tm tm{};
+    if (!strptime(when, "%Y-%m-%d %H:%M:%S", &tm))
+        std::abort();
+    return static_cast<long long>(timegm(&tm));
+}
+
+std::string expected_graph(unsigned seed, int n, int m)
+{
+    std::string s = "graph G\n{\n   node [shape=\"circle\"]\n";
+    s.reserve(s.size() + static_cast<size_t>(n > 0 ? n : 0) * 24 + 2);
+    std::srand(seed);
+    char line[64];
+    for (int i = 0; i < n; ++i) {
+        int node1 = std::rand() % m;
+        int node2 = std::rand() % m;
+        s.append(line, static_cast<size_t>(std::snprintf(line, sizeof line, "   %d -- %d\n", node1, node2)));
+    }
+    s += "}\n";
+    return s;
+}
+
+static double now()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &opt)
+{
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+        if (std::strncmp(*e, "FAKETIME", 8) != 0 && std::strncmp(*e, "LD_PRELOAD=", 11) != 0)
+            env.emplace_back(*e);
+    // A sanitizer runtime must come first in the link order; with libfaketime
+    // preloaded it no longer does, which is harmless here.
+    env.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    if (opt.fake_time) {
+        env.emplace_back(std::string("LD_PRELOAD=") + faketime_library());
+        env.emplace_back(std::string("FAKETIME=") + opt.fake_time);
+        env.emplace_back("TZ=UTC");
+    }
+    env.insert(env.end(), opt.extra_env.begin(), opt.extra_env.end());
+
+    std::vector<char *> cargv, cenv;
+    for (auto &a : argv)
+        cargv.push_back(const_cast<char *>(a.c_str()));
+    cargv.push_back(nullptr);
+    for (auto &e : env)
+        cenv.push_back(const_cast<char *>(e.c_str()));
+    cenv.push_back(nullptr);
+
+    int outp[2], errp[2];
+    if (pipe2(outp, O_CLOEXEC) != 0 || pipe2(errp, O_CLOEXEC) != 0)
+        std::abort();
+    double start = now();
+    pid_t pid = fork();
+    if (pid < 0)
+        std::abort();
+    if (pid == 0) {
+        if (opt.stdout_path) {
+            int fd = open(opt.stdout_path, O_WRONLY);
+            if (fd < 0)
+                _exit(126);
+            dup2(fd, STDOUT_FILENO);
+        } else {
+            dup2(outp[1], STDOUT_FILENO);
+        }
+        if (opt.close_stdout)
+            close(STDOUT_FILENO);
+        dup2(errp[1], STDERR_FILENO);
+        signal(SIGPIPE, opt.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+        execve(randgraph_path(), cargv.data(), cenv.data());
+        _exit(127);
+    }
+    close(outp[1]);
+    close(errp[1]);
+
+    RunResult r;
+    int out_fd = outp[0], err_fd = errp[0];
+    char buf[1 << 16];
+    while (out_fd >= 0 || err_fd >= 0) {
+        double left = start + opt.timeout - now();
+        if (left <= 0) {
+            r.timed_out = true;
+            break;
+        }
+        pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+        if (poll(fds, 2, static_cast<int>(left * 1000) + 1) < 0) {
+            if (errno == EINTR)
+                continue;
+            std::abort();
+        }
+        for (int k = 0; k < 2; ++k) {
+            int &fd = k == 0 ? out_fd : err_fd;
+            if (fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            ssize_t got = read(fd, buf, sizeof buf);
+            if (got > 0)
+                (k == 0 ? r.out : r.err).append(buf, static_cast<size_t>(got));
+            if (got <= 0 || (k == 0 && opt.read_limit >= 0 && static_cast<long>(r.out.size()) >= opt.read_limit)) {
+                close(fd);
+                fd = -1;
+            }
+        }
+    }
+    if (out_fd >= 0)
+        close(out_fd);
+    if (err_fd >= 0)
+        close(err_fd);
+
+    // Whatever is still running past the deadline is killed.
+    int status = 0;
+    rusage ru{};
+    for (;;) {
+        pid_t w = wait4(pid, &status, WNOHANG, &ru);
+        if (w == pid)
+            break;
+        if (now() > start + opt.timeout) {
+            r.timed_out = true;
+            kill(pid, SIGKILL);
+            wait4(pid, &status, 0, &ru);
+            break;
+        }
+        usleep(1000);
+    }
+    r.seconds = now() - start;
+    r.max_rss_kib = ru.ru_maxrss;
+    if (WIFEXITED(status))
+        r.exit_code = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        r.signal = WTERMSIG(status);
+    return r;
+}

@@ -1,0 +1,46 @@
+// Run the built randgraph as a child process and build the output it must
+// match from the C library's own srand/rand and printf.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct RunOptions {
+    const char *fake_time = nullptr;     // frozen clock for the child, UTC, "YYYY-MM-DD hh:mm:ss"
+    const char *stdout_path = nullptr;   // send standard output to this file instead of a pipe
+    bool close_stdout = false;           // start the child with standard output closed
+    bool ignore_sigpipe = false;         // start the child with SIGPIPE ignored
+    long read_limit = -1;                // close the pipe after reading this many bytes (-1: read all)
+    double timeout = 60;                 // seconds before the child is killed
+    std::vector<std::string> extra_env;  // NAME=VALUE added to the environment
+};
+
+struct RunResult {
+    std::string out, err;  // what the child wrote to standard output and standard error
+    int exit_code = -1;    // exit status, or -1 when a signal ended it
+    int signal = 0;        // the signal that ended it, or 0
+    bool timed_out = false;
+    long max_rss_kib = 0;  // peak resident size
+    double seconds = 0;    // wall time until the child ended
+};
+
+// Run randgraph with argv exactly as given: argv[0] is what the program sees
+// as its name; an empty vector runs it with no arguments at all (argc 0).
+RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &opt = {});
+
+// The program's path, as built.
+const char *randgraph_path();
+
+// libfaketime's preload library, or nullptr when it is not installed.
+const char *faketime_library();
+
+// Seconds since the epoch of a UTC time written "YYYY-MM-DD hh:mm:ss".
+long long utc_seconds(const char *when);
+
+// The text randgraph must write for n edges and modulus m when seeded with
+// seed, as the straightforward C program writes it: srand, then per edge
+// rand() % m twice and printf("   %d -- %d\n").
+std::string expected_graph(unsigned seed, int n, int m);
+
+// Whether a program is on PATH.
+bool have_program(const char *name);
