@@ -6,17 +6,26 @@
 // The draws are those of the GNU C library's srand/rand for the same seed, so
 // the output is byte for byte that of the obvious C loop on GNU/Linux, on any
 // platform.  Every write is checked; a failed write ends the run with status 1.
+//
+// Speed: the per-edge work is two draws from a block, two remainders by
+// multiplication and two table-driven decimal numbers appended to one large
+// buffer.  `bench/run` measures it against the obvious C loop.
 
+#include "randgraph.hpp"
+
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
+
+using namespace randgraph;
 
 // Name for the usage line and messages: argv[0] as invoked, or ours when the
 // system passes none.
@@ -45,9 +54,12 @@ void write_all(const char *p, size_t len)
     }
 }
 
-// One private output buffer, handed to the system in large blocks: far fewer
-// system calls than a write per line, and memory that does not grow with n.
-char outbuf[1 << 16];
+// One private output buffer, handed to the system in blocks of about its
+// size: a system call per few thousand lines instead of stdio's work per
+// line, and memory that does not grow with n.  The slack takes the few bytes
+// the decimal writer may store past the end.
+constexpr size_t kBufSize = 1 << 18;
+char outbuf[kBufSize + 8];
 size_t outlen;
 
 void flush()
@@ -56,23 +68,26 @@ void flush()
     outlen = 0;
 }
 
-// Room for at least `len` more bytes at the end of the buffer.
-char *room(size_t len)
-{
-    if (sizeof outbuf - outlen < len)
-        flush();
-    return outbuf + outlen;
-}
-
 void put(const char *s, size_t len)
 {
-    if (len > sizeof outbuf) {  // only an argv[0] can be this long
+    if (len > kBufSize - outlen)
         flush();
+    if (len > kBufSize) {  // only an argv[0] can be this long
         write_all(s, len);
         return;
     }
-    std::memcpy(room(len), s, len);
+    std::memcpy(outbuf + outlen, s, len);
     outlen += len;
+}
+
+// A larger pipe lets each write hand over a whole buffer and the reader run
+// alongside; where standard output is no pipe, or the system says no, the
+// call does nothing.
+void widen_pipe()
+{
+#ifdef F_SETPIPE_SZ
+    (void)fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+#endif
 }
 
 // Decimal text to int as atoi reads it (leading white space, one sign, the
@@ -93,51 +108,33 @@ int to_int(const char *s)
     return static_cast<int>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
 }
 
-// The generator behind glibc's srand/rand (its default additive feedback
-// generator, x[i] = x[i-3] + x[i-31] mod 2^32): r holds the last 31 values,
-// x[i] at r[i % 31], and j = i % 31 for the next one.
-uint32_t r[31];
-int j;
-
-// Next draw, 0 to 2^31 - 1: the value rand() returns next.
-int draw()
+// The next `edges` edges, at most a block's worth: node1 from the first draw
+// of each pair, node2 from the second, each the remainder by d.
+template <Width W>
+char *put_block(char *p, Draws &draws, int edges, uint64_t M, uint32_t d)
 {
-    r[j] += r[j < 3 ? j + 28 : j - 3];
-    int out = static_cast<int>(r[j] >> 1);
-    j = j == 30 ? 0 : j + 1;
-    return out;
+    next_block(draws);
+    const uint32_t *x = draws.data() + 31;
+    for (int k = 0; k < edges; ++k, x += 2)
+        p = put_edge<W>(p, mod_u32(x[0] >> 1, M, d), mod_u32(x[1] >> 1, M, d));
+    return p;
 }
 
-// As srand(seed): fill x[0..30] from the seed by the minimal standard
-// generator (16807 x mod 2^31 - 1, Schrage's method in signed 32-bit
-// arithmetic, as glibc does, so seeds of 2^31 and up start negative), then
-// discard the first 310 outputs.
-void seed_draws(uint32_t seed)
+// The next `edges` edges, each endpoint the draw % m.  A draw is never
+// negative, so % m is the remainder by |m|, taken as mod_u32 does; m != 0.
+void put_edges(Draws &draws, int edges, int m)
 {
-    int32_t w = static_cast<int32_t>(seed == 0 ? 1 : seed);
-    r[0] = static_cast<uint32_t>(w);
-    for (int k = 1; k < 31; ++k) {
-        int32_t hi = w / 127773, lo = w % 127773;
-        w = 16807 * lo - 2836 * hi;
-        if (w < 0)
-            w += 2147483647;
-        r[k] = static_cast<uint32_t>(w);
+    if (kBufSize - outlen < static_cast<size_t>(edges) * kMaxEdge)
+        flush();
+    uint32_t d = m < 0 ? 0u - static_cast<uint32_t>(m) : static_cast<uint32_t>(m);
+    uint64_t M = reciprocal_u32(d);  // one division per block, none per edge
+    char *p = outbuf + outlen;
+    switch (width_below(d)) {
+    case kUpTo4: p = put_block<kUpTo4>(p, draws, edges, M, d); break;
+    case kUpTo8: p = put_block<kUpTo8>(p, draws, edges, M, d); break;
+    case kUpTo10: p = put_block<kUpTo10>(p, draws, edges, M, d); break;
     }
-    j = 3;  // x[31..33] equal x[0..2], which r already holds in place
-    for (int k = 0; k < 310; ++k)
-        draw();
-}
-
-// Append "   node1 -- node2\n".
-void put_edge(int node1, int node2)
-{
-    char *p = room(32), *start = p;
-    std::memcpy(p, "   ", 3);
-    p = std::to_chars(p + 3, p + 16, node1).ptr;
-    std::memcpy(p, " -- ", 4);
-    p = std::to_chars(p + 4, p + 17, node2).ptr;
-    *p++ = '\n';
-    outlen += static_cast<size_t>(p - start);
+    outlen = static_cast<size_t>(p - outbuf);
 }
 
 }  // namespace
@@ -165,17 +162,18 @@ int main(int argc, char **argv)
     }
 
     // Seed: the calendar time in whole seconds, truncated to 32 bits.
-    seed_draws(static_cast<uint32_t>(std::time(nullptr)));
+    static Draws draws;
+    seed_draws(draws, static_cast<uint32_t>(std::time(nullptr)));
 
     // Header.
     static const char header[] = "graph G\n{\n   node [shape=\"circle\"]\n";
     put(header, sizeof header - 1);
 
-    // Edges: node1 from the first draw of each pair, node2 from the second.
-    for (int i = 0; i < n; ++i) {
-        int node1 = draw() % m;
-        int node2 = draw() % m;
-        put_edge(node1, node2);
+    // Edges, a block of draws at a time.
+    widen_pipe();
+    for (int i = 0, edges; i < n; i += edges) {
+        edges = std::min(n - i, kBlock / 2);
+        put_edges(draws, edges, m);
     }
 
     // Close.

@@ -1,0 +1,159 @@
+// The hot path of randgraph: the draws, the remainder and the decimal text.
+// Small functions over plain arrays, each exact and each cheap per edge.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace randgraph {
+
+// Draws are made this many at a time; even, so a block holds whole edges.
+inline constexpr int kBlock = 4096;
+
+// The generator behind glibc's srand/rand, its default additive feedback
+// generator: x[i] = x[i-31] + x[i-3] mod 2^32, each draw being x[i] >> 1.
+// A block keeps the 31 values before it in x[0..30] and makes its draws in
+// x[31..], extending the array in place: no index wraps per draw.  Between
+// blocks the last 31 values made sit at the end, x[kBlock..kBlock + 30].
+using Draws = std::array<uint32_t, 31 + kBlock>;
+
+// As srand(seed): x[0..30] from the seed by the minimal standard generator
+// (16807 x mod 2^31 - 1, by Schrage's method in signed 32-bit arithmetic as
+// glibc computes it, so a seed of 2^31 or more starts negative), x[31..33]
+// equal to x[0..2], then 310 values discarded; the last 31 of them, which
+// precede the first draw, go to the end of draws.
+inline void seed_draws(Draws &draws, uint32_t seed)
+{
+    uint32_t x[344];
+    int32_t w = static_cast<int32_t>(seed == 0 ? 1 : seed);
+    x[0] = static_cast<uint32_t>(w);
+    for (int i = 1; i < 31; ++i) {
+        int32_t hi = w / 127773, lo = w % 127773;
+        w = 16807 * lo - 2836 * hi;
+        if (w < 0)
+            w += 2147483647;
+        x[i] = static_cast<uint32_t>(w);
+    }
+    for (int i = 31; i < 34; ++i)
+        x[i] = x[i - 31];
+    for (int i = 34; i < 344; ++i)
+        x[i] = x[i - 31] + x[i - 3];
+    std::memcpy(draws.data() + kBlock, x + 344 - 31, 31 * sizeof x[0]);
+}
+
+// The next kBlock draws, as draws[31..30 + kBlock] >> 1: the last 31 values
+// move to the front, then the array is extended.  The last three values stay
+// in registers, so each draw is one load, one add and one store.
+inline void next_block(Draws &draws)
+{
+    std::memcpy(draws.data(), draws.data() + kBlock, 31 * sizeof draws[0]);
+    uint32_t *x = draws.data();
+    uint32_t a = x[28], b = x[29], c = x[30];
+    int i = 31;
+    for (; i + 3 <= 31 + kBlock; i += 3) {
+        x[i] = a += x[i - 31];
+        x[i + 1] = b += x[i - 30];
+        x[i + 2] = c += x[i - 29];
+    }
+    for (; i < 31 + kBlock; ++i)
+        x[i] = x[i - 31] + x[i - 3];
+}
+
+// M = ceil(2^64 / d) for 1 <= d <= 2^31 (0 for d = 1, which still works).
+inline uint64_t reciprocal_u32(uint32_t d) { return UINT64_MAX / d + 1; }
+
+__extension__ typedef unsigned __int128 uint128_t;
+
+// a % d for every 32-bit a, with M = reciprocal_u32(d): M * a mod 2^64 is
+// the fraction a / d in 64 bits, and its product with d carries a % d into
+// the high word.  Two multiplications instead of a division (Lemire).
+inline uint32_t mod_u32(uint32_t a, uint64_t M, uint32_t d)
+{
+    uint64_t fraction = M * a;
+    return static_cast<uint32_t>((static_cast<uint128_t>(fraction) * d) >> 64);
+}
+
+// "0000" to "9999": the four digits of each number below 10^4.
+inline constexpr auto digits4 = [] {
+    std::array<std::array<char, 4>, 10000> t{};
+    for (int v = 0; v < 10000; ++v)
+        for (int k = 3, p = v; k >= 0; --k, p /= 10)
+            t[static_cast<size_t>(v)][static_cast<size_t>(k)] = static_cast<char>('0' + p % 10);
+    return t;
+}();
+
+// The same numbers without leading zeros, left-aligned in their four bytes,
+// so that one 4-byte copy writes any of them.
+inline constexpr auto short4 = [] {
+    std::array<std::array<char, 4>, 10000> t{};
+    for (int v = 0; v < 10000; ++v) {
+        int len = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4;
+        for (int k = len - 1, p = v; k >= 0; --k, p /= 10)
+            t[static_cast<size_t>(v)][static_cast<size_t>(k)] = static_cast<char>('0' + p % 10);
+    }
+    return t;
+}();
+
+// How many digits each number below 10^4 has.
+inline constexpr auto len4 = [] {
+    std::array<uint8_t, 10000> t{};
+    for (int v = 0; v < 10000; ++v)
+        t[static_cast<size_t>(v)] = static_cast<uint8_t>(v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4);
+    return t;
+}();
+
+// v < 10^4 without leading zeros; the bytes written past the digits are
+// overwritten by what follows.
+inline char *put_short(char *p, uint32_t v)
+{
+    std::memcpy(p, short4[v].data(), 4);
+    return p + len4[v];
+}
+
+// v < 10^4 as exactly four digits.
+inline char *put_four(char *p, uint32_t v)
+{
+    std::memcpy(p, digits4[v].data(), 4);
+    return p + 4;
+}
+
+// How wide the node numbers of a run can be, which |m| fixes: the edge loop
+// is compiled once for each, so the common case pays for no test of a width
+// it never sees.
+enum Width { kUpTo4, kUpTo8, kUpTo10 };
+
+inline Width width_below(uint32_t d) { return d <= 10000 ? kUpTo4 : d <= 100000000 ? kUpTo8 : kUpTo10; }
+
+// Decimal text of v < 2^31 (and v < 10^4, 10^8 where W says so), no leading
+// zeros, four digits per table copy; the divisions by constants compile to
+// multiplications.  May write up to 3 bytes past the end it returns.
+template <Width W>
+inline char *put_decimal(char *p, uint32_t v)
+{
+    if (W == kUpTo4 || v < 10000)
+        return put_short(p, v);
+    if (W == kUpTo8 || v < 100000000) {
+        uint32_t hi = v / 10000;
+        return put_four(put_short(p, hi), v - hi * 10000);
+    }
+    uint32_t hi = v / 100000000, lo = v - hi * 100000000, mid = lo / 10000;
+    return put_four(put_four(put_short(p, hi), mid), lo - mid * 10000);
+}
+
+// Longest edge line: three spaces, two ten-digit numbers, " -- ", newline.
+inline constexpr int kMaxEdge = 3 + 10 + 4 + 10 + 1;
+
+// "   node1 -- node2\n"; may write up to 3 bytes past the end it returns.
+template <Width W>
+inline char *put_edge(char *p, uint32_t node1, uint32_t node2)
+{
+    std::memcpy(p, "    ", 4);
+    p = put_decimal<W>(p + 3, node1);
+    std::memcpy(p, " -- ", 4);
+    p = put_decimal<W>(p + 4, node2);
+    *p = '\n';
+    return p + 1;
+}
+
+}  // namespace randgraph
