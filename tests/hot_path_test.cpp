@@ -1,0 +1,110 @@
+// The hot-path helpers against the slow obvious forms: the C library's rand,
+// the % operator and std::to_string.
+
+#include "randgraph.hpp"
+
+#include <climits>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace randgraph;
+
+TEST(Draws, MatchTheCLibraryRandAcrossBlocks)
+{
+    for (uint32_t seed : {0u, 1u, 2u, 1798574400u, 2147483647u, 2147483648u, 4294967295u}) {
+        static Draws draws;
+        seed_draws(draws, seed);
+        std::srand(seed);
+        for (int block = 0; block < 5; ++block) {
+            next_block(draws);
+            for (int k = 0; k < kBlock; ++k)
+                ASSERT_EQ(static_cast<int>(draws[31 + static_cast<size_t>(k)] >> 1), std::rand())
+                    << "seed " << seed << ", draw " << block * kBlock + k;
+        }
+    }
+}
+
+// Divisors where a reciprocal is most likely to be off: the smallest, powers
+// of two and ten and their neighbours, and the largest |m| there is.
+std::vector<uint32_t> edge_divisors()
+{
+    std::vector<uint32_t> d{1, 2, 3, 4, 5, 6, 7, 8, 9, 641, 65535, 65536, 65537, 2147483646u, 2147483647u, 2147483648u};
+    for (uint32_t p = 10; p <= 1000000000; p *= 10)
+        d.insert(d.end(), {p - 1, p, p + 1});
+    return d;
+}
+
+TEST(Remainder, MatchesPercentForEdgeDivisorsAndDividends)
+{
+    std::mt19937 rng(12345);
+    for (uint32_t d : edge_divisors()) {
+        uint64_t M = reciprocal_u32(d);
+        std::vector<uint32_t> a{0, 1, d - 1, d, d + 1, 2 * d - 1, 2147483647u, 2147483646u, UINT32_MAX};
+        for (int k = 0; k < 20000; ++k)
+            a.push_back(rng());
+        for (uint32_t x : a)
+            ASSERT_EQ(mod_u32(x, M, d), x % d) << x << " % " << d;
+    }
+}
+
+TEST(Remainder, MatchesPercentForRandomDivisors)
+{
+    std::mt19937 rng(6789);
+    for (int k = 0; k < 2000000; ++k) {
+        uint32_t d = 1 + rng() % 2147483648u;
+        uint32_t x = rng() >> 1;
+        ASSERT_EQ(mod_u32(x, reciprocal_u32(d), d), x % d) << x << " % " << d;
+    }
+}
+
+// put_decimal<W> for every value W allows, against std::to_string.
+template <Width W>
+void expect_decimal(uint32_t v)
+{
+    char buf[16];
+    char *end = put_decimal<W>(buf, v);
+    ASSERT_EQ(std::string(buf, end), std::to_string(v)) << "width class " << W;
+}
+
+void expect_decimal_all_widths(uint32_t v)
+{
+    if (v < 10000)
+        expect_decimal<kUpTo4>(v);
+    if (v < 100000000)
+        expect_decimal<kUpTo8>(v);
+    expect_decimal<kUpTo10>(v);
+}
+
+TEST(Decimal, MatchesToStringAtEveryLengthBoundary)
+{
+    std::vector<uint32_t> v{0, 2147483647u, 2147483646u};
+    for (uint32_t p = 10; p <= 1000000000; p *= 10)
+        v.insert(v.end(), {p - 1, p, p + 1});
+    for (uint32_t x : v)
+        expect_decimal_all_widths(x);
+}
+
+TEST(Decimal, MatchesToStringEverywhereBelowTenThousandAndAtRandom)
+{
+    for (uint32_t x = 0; x < 20000; ++x)
+        expect_decimal_all_widths(x);
+    std::mt19937 rng(42);
+    for (int k = 0; k < 1000000; ++k) {
+        uint32_t x = rng() >> 1;
+        expect_decimal_all_widths(x >> (rng() % 31));  // every length equally often
+    }
+}
+
+TEST(Decimal, EdgeLineFitsTheLongestNumbers)
+{
+    char buf[kMaxEdge + 3];
+    char *end = put_edge<kUpTo10>(buf, 2147483647u, 1000000000u);
+    EXPECT_EQ(std::string(buf, end), "   2147483647 -- 1000000000\n");
+    EXPECT_EQ(end - buf, kMaxEdge);
+}
+
+}  // namespace
