@@ -12,10 +12,10 @@
 
 namespace {
 
-#define REQUIRE_FAKETIME()                                                        \
-    do {                                                                          \
-        if (!faketime_library())                                                  \
-            GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)"; \
+#define REQUIRE_FAKETIME()                                                                                   \
+    do {                                                                                                     \
+        if (!faketime_library())                                                                             \
+            GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)";                        \
     } while (0)
 
 std::vector<std::string> cmd(std::initializer_list<std::string> args)
@@ -56,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{{"%s%n"}, "Usage: %s%n <n> <m>"},
                     UsageCase{{std::string(100000, 'x')}, "Usage: " + std::string(100000, 'x') + " <n> <m>"},
                     // No arguments at all, not even a name, and an empty name.
-                    UsageCase{{}, "Usage: randgraph <n> <m>"},
-                    UsageCase{{""}, "Usage: randgraph <n> <m>"}));
+                    UsageCase{{}, "Usage: randgraph <n> <m>"}, UsageCase{{""}, "Usage: randgraph <n> <m>"}));
 
 // --- The graph, byte for byte ----------------------------------------------
 
@@ -124,7 +123,8 @@ const GraphCase kGraphCases[] = {
     {{"100000", "1000"}, 100000, 1000},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, Graph, testing::Combine(testing::ValuesIn(kGraphCases), testing::ValuesIn(kSeconds)));
+INSTANTIATE_TEST_SUITE_P(Cases, Graph,
+                         testing::Combine(testing::ValuesIn(kGraphCases), testing::ValuesIn(kSeconds)));
 
 // m of 0 is only an error when there is an edge to draw.
 TEST(Graph, ZeroModulusWithEdgesFailsWithNothingOnStandardOutput)
@@ -222,9 +222,12 @@ TEST_P(LargeGraph, MatchesTheCLibraryRandOverMillionsOfEdges)
     ASSERT_EQ(r.exit_code, 0) << r.err;
     std::string want = expected_graph(static_cast<unsigned>(utc_seconds(opt.fake_time)), n, m);
     ASSERT_EQ(r.out.size(), want.size());
-    EXPECT_TRUE(r.out == want) << "first difference at byte " << std::mismatch(r.out.begin(), r.out.end(), want.begin()).first - r.out.begin();
+    EXPECT_TRUE(r.out == want) << "first difference at byte "
+                               << std::mismatch(r.out.begin(), r.out.end(), want.begin()).first -
+                                      r.out.begin();
 }
 
-INSTANTIATE_TEST_SUITE_P(Moduli, LargeGraph, testing::Values(1, 7, 1000, 10000, 10001, 1000000, 2147483647, -5));
+INSTANTIATE_TEST_SUITE_P(Moduli, LargeGraph,
+                         testing::Values(1, 7, 1000, 10000, 10001, 1000000, 2147483647, -5));
 
 }  // namespace

@@ -19,10 +19,10 @@ std::pair<std::string, int> shell(const std::string &command)
     return {out, pclose(p)};
 }
 
-#define REQUIRE_GRAPHVIZ()                                                              \
-    do {                                                                                \
-        if (!have_program("gc") || !have_program("dot"))                                \
-            GTEST_SKIP() << "graphviz is not installed (Debian package graphviz)";      \
+#define REQUIRE_GRAPHVIZ()                                                                                   \
+    do {                                                                                                     \
+        if (!have_program("gc") || !have_program("dot"))                                                     \
+            GTEST_SKIP() << "graphviz is not installed (Debian package graphviz)";                           \
     } while (0)
 
 TEST(DotReader, CountsEveryEdgeRepeatsAndSelfLoopsIncluded)

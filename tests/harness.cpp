@@ -138,7 +138,8 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
             ssize_t got = read(fd, buf, sizeof buf);
             if (got > 0)
                 (k == 0 ? r.out : r.err).append(buf, static_cast<size_t>(got));
-            if (got <= 0 || (k == 0 && opt.read_limit >= 0 && static_cast<long>(r.out.size()) >= opt.read_limit)) {
+            if (got <= 0 ||
+                (k == 0 && opt.read_limit >= 0 && static_cast<long>(r.out.size()) >= opt.read_limit)) {
                 close(fd);
                 fd = -1;
             }

@@ -12,8 +12,9 @@
 int main()
 {
     using namespace randgraph;
-    std::vector<uint32_t> divisors{1, 2, 3, 7, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
-                                   1000000000, 2147483647u, 2147483648u};
+    std::vector<uint32_t> divisors{1,        2,         3,          7,           10,
+                                   100,      1000,      10000,      100000,      1000000,
+                                   10000000, 100000000, 1000000000, 2147483647u, 2147483648u};
     std::atomic<int> bad{0};
     for (uint32_t d : divisors) {
         uint64_t M = reciprocal_u32(d);
