@@ -3,8 +3,11 @@
 #include "harness.hpp"
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -42,11 +45,16 @@ TEST(DotReader, CountsEveryEdgeRepeatsAndSelfLoopsIncluded)
 TEST(DotReader, LaysOutASmallGraphWithoutComplaint)
 {
     REQUIRE_GRAPHVIZ();
-    auto [out, status] = shell(std::string(randgraph_path()) + " 12 8 | dot -Tsvg 2>&1");
+    char svg[] = "/tmp/randgraph-dot-XXXXXX";
+    close(mkstemp(svg));
+    // Standard output to the file, so the pipe carries dot's standard error alone.
+    auto [err, status] = shell(std::string(randgraph_path()) + " 12 8 | dot -Tsvg -o " + svg + " 2>&1");
+    std::ifstream in(svg);
+    std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    unlink(svg);
     EXPECT_EQ(status, 0);
+    EXPECT_EQ(err, "");
     EXPECT_NE(out.find("<svg"), std::string::npos);
-    EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
-    EXPECT_EQ(out.find("Error"), std::string::npos) << out;
     EXPECT_NE(out.find("<title>G</title>"), std::string::npos);
 }
 
