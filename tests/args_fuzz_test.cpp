@@ -64,8 +64,7 @@ std::string escape(const std::string &s)
 
 TEST(Arguments, GeneratedTextReadsAsClampedStrtol)
 {
-    if (!faketime_library())
-        GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)";
+    REQUIRE_FAKETIME();
     const char *when = "2026-12-22 06:00:00";
     const unsigned seed = static_cast<unsigned>(utc_seconds(when));
     std::mt19937 rng(20261222);

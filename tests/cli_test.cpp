@@ -12,12 +12,6 @@
 
 namespace {
 
-#define REQUIRE_FAKETIME()                                                                                   \
-    do {                                                                                                     \
-        if (!faketime_library())                                                                             \
-            GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)";                        \
-    } while (0)
-
 std::vector<std::string> cmd(std::initializer_list<std::string> args)
 {
     std::vector<std::string> v{"randgraph"};
@@ -126,6 +120,28 @@ const GraphCase kGraphCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, Graph,
                          testing::Combine(testing::ValuesIn(kGraphCases), testing::ValuesIn(kSeconds)));
 
+// Millions of edges cross every block of draws and every buffer refill.
+class LargeGraph : public testing::TestWithParam<int> {};
+
+TEST_P(LargeGraph, MatchesTheCLibraryRandOverMillionsOfEdges)
+{
+    REQUIRE_FAKETIME();
+    const int n = 3000017;  // not a multiple of any block size
+    const int m = GetParam();
+    RunOptions opt;
+    opt.fake_time = "2026-12-22 12:34:56";
+    RunResult r = run_randgraph({"randgraph", std::to_string(n), std::to_string(m)}, opt);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::string want = expected_graph(static_cast<unsigned>(utc_seconds(opt.fake_time)), n, m);
+    ASSERT_EQ(r.out.size(), want.size());
+    EXPECT_TRUE(r.out == want) << "first difference at byte "
+                               << std::mismatch(r.out.begin(), r.out.end(), want.begin()).first -
+                                      r.out.begin();
+}
+
+INSTANTIATE_TEST_SUITE_P(Moduli, LargeGraph,
+                         testing::Values(1, 7, 1000, 10000, 10001, 1000000, 2147483647, -5));
+
 // m of 0 is only an error when there is an edge to draw.
 TEST(Graph, ZeroModulusWithEdgesFailsWithNothingOnStandardOutput)
 {
@@ -203,31 +219,5 @@ TEST(WriteError, BrokenPipeWithSigpipeIgnoredFails)
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "randgraph: write error: Broken pipe\n");
 }
-
-}  // namespace
-
-namespace {
-
-// Millions of edges cross every block of draws and every buffer refill.
-class LargeGraph : public testing::TestWithParam<int> {};
-
-TEST_P(LargeGraph, MatchesTheCLibraryRandOverMillionsOfEdges)
-{
-    REQUIRE_FAKETIME();
-    const int n = 3000017;  // not a multiple of any block size
-    const int m = GetParam();
-    RunOptions opt;
-    opt.fake_time = "2026-12-22 12:34:56";
-    RunResult r = run_randgraph({"randgraph", std::to_string(n), std::to_string(m)}, opt);
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    std::string want = expected_graph(static_cast<unsigned>(utc_seconds(opt.fake_time)), n, m);
-    ASSERT_EQ(r.out.size(), want.size());
-    EXPECT_TRUE(r.out == want) << "first difference at byte "
-                               << std::mismatch(r.out.begin(), r.out.end(), want.begin()).first -
-                                      r.out.begin();
-}
-
-INSTANTIATE_TEST_SUITE_P(Moduli, LargeGraph,
-                         testing::Values(1, 7, 1000, 10000, 10001, 1000000, 2147483647, -5));
 
 }  // namespace
