@@ -74,6 +74,9 @@ inline uint32_t mod_u32(uint32_t a, uint64_t M, uint32_t d)
     return static_cast<uint32_t>((static_cast<uint128_t>(fraction) * d) >> 64);
 }
 
+// How many digits v < 10^4 has.
+constexpr int digit_count4(int v) { return v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4; }
+
 // "0000" to "9999": the four digits of each number below 10^4.
 inline constexpr auto digits4 = [] {
     std::array<std::array<char, 4>, 10000> t{};
@@ -87,19 +90,17 @@ inline constexpr auto digits4 = [] {
 // so that one 4-byte copy writes any of them.
 inline constexpr auto short4 = [] {
     std::array<std::array<char, 4>, 10000> t{};
-    for (int v = 0; v < 10000; ++v) {
-        int len = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4;
-        for (int k = len - 1, p = v; k >= 0; --k, p /= 10)
-            t[static_cast<size_t>(v)][static_cast<size_t>(k)] = static_cast<char>('0' + p % 10);
-    }
+    for (size_t v = 0; v < 10000; ++v)
+        for (size_t len = static_cast<size_t>(digit_count4(static_cast<int>(v))), k = 0; k < len; ++k)
+            t[v][k] = digits4[v][4 - len + k];
     return t;
 }();
 
-// How many digits each number below 10^4 has.
+// How many digits each number below 10^4 has, looked up rather than compared.
 inline constexpr auto len4 = [] {
     std::array<uint8_t, 10000> t{};
     for (int v = 0; v < 10000; ++v)
-        t[static_cast<size_t>(v)] = static_cast<uint8_t>(v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4);
+        t[static_cast<size_t>(v)] = static_cast<uint8_t>(digit_count4(v));
     return t;
 }();
 
