@@ -25,7 +25,7 @@ std::pair<std::string, int> shell(const std::string &command)
 #define REQUIRE_GRAPHVIZ()                                                                                   \
     do {                                                                                                     \
         if (!have_program("gc") || !have_program("dot"))                                                     \
-            GTEST_SKIP() << "graphviz is not installed (Debian package graphviz)";                           \
+            GTEST_FAIL() << "graphviz is not installed (Debian package graphviz)";                           \
     } while (0)
 
 TEST(DotReader, CountsEveryEdgeRepeatsAndSelfLoopsIncluded)

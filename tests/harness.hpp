@@ -45,9 +45,10 @@ std::string expected_graph(unsigned seed, int n, int m);
 // Whether a program is on PATH.
 bool have_program(const char *name);
 
-// In a test that pins the clock: skip, saying why, where libfaketime is missing.
+// In a test that pins the clock: fail, naming the package, where libfaketime
+// is missing.  A missing tool never passes for a skipped test.
 #define REQUIRE_FAKETIME()                                                                                   \
     do {                                                                                                     \
         if (!faketime_library())                                                                             \
-            GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)";                        \
+            GTEST_FAIL() << "libfaketime is not installed (Debian package faketime)";                        \
     } while (0)
