@@ -63,16 +63,31 @@ inline void next_block(Draws &draws)
 // M = ceil(2^64 / d) for 1 <= d <= 2^31 (0 for d = 1, which still works).
 inline uint64_t reciprocal_u32(uint32_t d) { return UINT64_MAX / d + 1; }
 
-__extension__ typedef unsigned __int128 uint128_t;
+// The high 32 bits of the 96-bit product f * d, from 32-bit halves: exact
+// with no wider type, (f_hi * d + (f_lo * d >> 32)) >> 32, neither sum able
+// to pass 2^64.  For compilers that lack a 128-bit integer.
+inline uint32_t mul_high_halves(uint64_t f, uint32_t d)
+{
+    uint64_t lo = (f & 0xFFFFFFFFu) * d, hi = (f >> 32) * d;
+    return static_cast<uint32_t>((hi + (lo >> 32)) >> 32);
+}
+
+// The same, in one 64 x 64-bit multiplication where the compiler has a
+// 128-bit integer (64-bit targets).
+inline uint32_t mul_high(uint64_t f, uint32_t d)
+{
+#ifdef __SIZEOF_INT128__
+    __extension__ typedef unsigned __int128 uint128_t;
+    return static_cast<uint32_t>((static_cast<uint128_t>(f) * d) >> 64);
+#else
+    return mul_high_halves(f, d);
+#endif
+}
 
 // a % d for every 32-bit a, with M = reciprocal_u32(d): M * a mod 2^64 is
 // the fraction a / d in 64 bits, and its product with d carries a % d into
 // the high word.  Two multiplications instead of a division (Lemire).
-inline uint32_t mod_u32(uint32_t a, uint64_t M, uint32_t d)
-{
-    uint64_t fraction = M * a;
-    return static_cast<uint32_t>((static_cast<uint128_t>(fraction) * d) >> 64);
-}
+inline uint32_t mod_u32(uint32_t a, uint64_t M, uint32_t d) { return mul_high(M * a, d); }
 
 // How many digits v < 10^4 has.
 constexpr int digit_count4(int v) { return v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4; }

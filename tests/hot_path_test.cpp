@@ -47,8 +47,10 @@ TEST(Remainder, MatchesPercentForEdgeDivisorsAndDividends)
         std::vector<uint32_t> a{0, 1, d - 1, d, d + 1, 2 * d - 1, 2147483647u, 2147483646u, UINT32_MAX};
         for (int k = 0; k < 20000; ++k)
             a.push_back(rng());
-        for (uint32_t x : a)
+        for (uint32_t x : a) {
             ASSERT_EQ(mod_u32(x, M, d), x % d) << x << " % " << d;
+            ASSERT_EQ(mul_high_halves(M * x, d), x % d) << x << " % " << d << " by halves";
+        }
     }
 }
 
@@ -59,6 +61,7 @@ TEST(Remainder, MatchesPercentForRandomDivisors)
         uint32_t d = 1 + rng() % 2147483648u;
         uint32_t x = rng() >> 1;
         ASSERT_EQ(mod_u32(x, reciprocal_u32(d), d), x % d) << x << " % " << d;
+        ASSERT_EQ(mul_high_halves(reciprocal_u32(d) * x, d), x % d) << x << " % " << d << " by halves";
     }
 }
 

@@ -1,5 +1,6 @@
 // Proof that mod_u32 equals % for every draw, 0 to 2^31 - 1, at the divisors
-// where a reciprocal is most likely to be off.  Takes a few core-seconds per
+// where a reciprocal is most likely to be off; and so does the remainder by
+// 32-bit halves that targets without a 128-bit integer use.  Takes a few core-seconds per
 // divisor, so it runs on every core.
 
 #include "randgraph.hpp"
@@ -24,7 +25,8 @@ int main()
             pool.emplace_back([&, t] {
                 uint64_t from = (1ull << 31) * t / threads, to = (1ull << 31) * (t + 1) / threads;
                 for (uint64_t a = from; a < to; ++a)
-                    if (mod_u32(static_cast<uint32_t>(a), M, d) != a % d) {
+                    if (mod_u32(static_cast<uint32_t>(a), M, d) != a % d ||
+                        mul_high_halves(M * a, d) != a % d) {
                         if (bad++ < 10)
                             std::printf("FAIL: %llu %% %u\n", static_cast<unsigned long long>(a), d);
                     }
