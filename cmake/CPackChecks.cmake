@@ -1,0 +1,14 @@
+# Read by cpack for each package it makes: a .deb made without
+# dpkg-shlibdeps would list no Depends at all, and without file CPack cannot
+# tell which files are programs, so stop instead.
+function(require_tool program package)
+  find_program(found_${program} ${program})
+  if(NOT found_${program})
+    message(FATAL_ERROR "${program} is not installed (Debian package ${package}); the .deb needs it")
+  endif()
+endfunction()
+
+if(CPACK_GENERATOR STREQUAL "DEB")
+  require_tool(dpkg-shlibdeps dpkg-dev)
+  require_tool(file file)
+endif()
