@@ -1,50 +1,115 @@
 #!/usr/bin/env bash
 # Builds for other machines must write what this machine's build writes,
-# byte for byte: 32-bit x86 and ARM, 64-bit ARM and big-endian s390x, each
-# built statically through this project's CMake with Debian's cross g++ and
-# run under qemu-user, the clock pinned by libfaketime (which, preloaded into
-# qemu, answers the guest's clock calls).  The other tests hold this
-# machine's build to the C library's rand.
+# byte for byte: 32-bit x86, ARM (hard and soft float) and POWER (big-
+# endian), 64-bit ARM, POWER (little-endian), RISC-V, MIPS and big-endian
+# s390x, each built through this project's CMake with Debian's cross g++ and
+# run under qemu-user.  The other tests hold this machine's build to the C
+# library's rand.
 #
-#   cross_test.sh SOURCE_DIR WORK_DIR NATIVE_RANDGRAPH
+# The clock is pinned in the guest by a preload library of the tests' own
+# (pin_time.c, built for the guest), loaded into a dynamically linked build
+# of the same tree: libfaketime preloaded into qemu reaches no guest where
+# qemu is a static program, as on Debian 13.  The static build that the
+# toolchain files make is run too, at the real clock.  Here the clock is
+# pinned by libfaketime.
+#
+#   cross_test.sh SOURCE_DIR WORK_DIR NATIVE_RANDGRAPH LIBFAKETIME
 set -euo pipefail
-src=$1 work=$2 native=$3
+src=$1 work=$2 native=$3 faketime_lib=$4
 
 fail() {
     echo "cross: $*" >&2
     exit 1
 }
 
-faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1 || true)
-[ -n "$faketime_lib" ] || fail "libfaketime is not installed (Debian package faketime)"
-
+# triple:qemu's name for the machine
+targets=(i686-linux-gnu:i386 arm-linux-gnueabihf:arm arm-linux-gnueabi:arm aarch64-linux-gnu:aarch64
+    s390x-linux-gnu:s390x powerpc64le-linux-gnu:ppc64le riscv64-linux-gnu:riscv64
+    mips64el-linux-gnuabi64:mips64el powerpc-linux-gnu:ppc)
 # The seconds the other tests pin: seed 0, today, past 2^31 and past 2^32.
 seconds=("1970-01-01 00:00:00" "2026-12-22 12:34:56" "2040-01-01 00:00:00" "2107-01-01 00:00:01")
 moduli=(1 7 10001 1000000 2147483647 -5)
-n=100001  # spans many blocks of draws
+n=100001 # spans many blocks of draws
 
-# Standard output of a run at a pinned second: run WHEN COMMAND...
-run() {
-    local when=$1
-    shift
-    LD_PRELOAD=$faketime_lib FAKETIME=$when TZ=UTC "$@" "$n" "$m"
+[ -r "$faketime_lib" ] || fail "libfaketime is not installed (Debian package faketime)"
+command -v gcc >/dev/null || fail "gcc is not installed (Debian package gcc)"
+for target in "${targets[@]}"; do
+    triple=${target%%:*}
+    command -v "$triple-g++" >/dev/null || fail "$triple-g++ is not installed (Debian package g++-$triple)"
+    command -v "qemu-${target#*:}" >/dev/null || fail "qemu-${target#*:} is not installed (Debian package qemu-user)"
+done
+
+# What this machine writes at each pinned second and modulus.
+mkdir -p "$work/want"
+for s in "${!seconds[@]}"; do
+    for m in "${moduli[@]}"; do
+        LD_PRELOAD=$faketime_lib FAKETIME=${seconds[s]} TZ=UTC "$native" "$n" "$m" >"$work/want/${s}_$m"
+    done
+done
+
+# configure_and_build BUILD_DIR TRIPLE CMAKE_ARGS...
+configure_and_build() {
+    cmake -S "$src" -B "$1" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$2.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DRANDGRAPH_TESTS=OFF "${@:3}" >/dev/null
+    cmake --build "$1" --target randgraph -j 2 >/dev/null
 }
 
-for target in i686-linux-gnu:i386 arm-linux-gnueabihf:arm aarch64-linux-gnu:aarch64 s390x-linux-gnu:s390x; do
-    triple=${target%%:*}
-    qemu=qemu-${target#*:}
-    command -v "$triple-g++" >/dev/null || fail "$triple-g++ is not installed (Debian package g++-$triple)"
-    command -v "$qemu" >/dev/null || fail "$qemu is not installed (Debian package qemu-user)"
-    build=$work/$triple
-    cmake -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$triple.cmake" -DCMAKE_BUILD_TYPE=Release \
-        -DRANDGRAPH_TESTS=OFF -DCMAKE_CXX_FLAGS=-Werror >/dev/null
-    cmake --build "$build" --target randgraph -j "$(nproc)" >/dev/null
-    for when in "${seconds[@]}"; do
+# Standard output of a guest run at second number s: pinned RUNNER s ARGS...
+pinned() {
+    local runner=$1 when
+    when=$(date -u -d "${seconds[$2]}" +%s)
+    $runner -E LD_PRELOAD="$pin" -E PIN_TIME="$when" "${@:3}"
+}
+
+check_target() {
+    local triple=$1 qemu=qemu-$2 build=$work/$1 s m t pin
+    local guest="$qemu -L /usr/$triple"
+    # The build as shipped: static, at the real clock, in the same second as
+    # this machine's.
+    configure_and_build "$build/static" "$triple" -DCMAKE_CXX_FLAGS=-Werror
+    for t in 1 2 3 4 5; do
+        s=$(date +%s)
+        "$native" "$n" 1000 >"$build/want-now"
+        $qemu "$build/static/randgraph" "$n" 1000 >"$build/got-now"
+        [ "$(date +%s)" != "$s" ] || break
+    done
+    cmp "$build/want-now" "$build/got-now" || fail "$triple (static) differs at the real clock"
+    # The same tree linked dynamically, for the pinned clock.
+    configure_and_build "$build/dynamic" "$triple" -DCMAKE_CXX_FLAGS=-Werror \
+        "-DCMAKE_EXE_LINKER_FLAGS=-static-libstdc++ -static-libgcc"
+    pin=$build/pin_time.so
+    "$triple-gcc" -O2 -Wall -Wextra -Werror -shared -fPIC -D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64 \
+        -o "$pin" "$src/tests/pin_time.c"
+    for s in "${!seconds[@]}"; do
         for m in "${moduli[@]}"; do
-            run "$when" "$native" >"$build/want"
-            run "$when" "$qemu" "$build/randgraph" >"$build/got"
-            cmp "$build/want" "$build/got" || fail "$triple differs at $when, n=$n m=$m"
+            pinned "$guest" "$s" "$build/dynamic/randgraph" "$n" "$m" >"$build/got"
+            cmp "$work/want/${s}_$m" "$build/got" || fail "$triple differs at ${seconds[s]}, n=$n m=$m"
         done
     done
+    # 32-bit x86 keeps a 32-bit time_t unless asked: without the build's
+    # 64-bit time flags the clock would be wrong past 2038.
+    if [ "$triple" = i686-linux-gnu ]; then
+        configure_and_build "$build/time32" "$triple" "-DCMAKE_CXX_FLAGS=-U_TIME_BITS -U_FILE_OFFSET_BITS" \
+            "-DCMAKE_EXE_LINKER_FLAGS=-static-libstdc++ -static-libgcc"
+        pinned "$guest" 0 "$build/time32/randgraph" "$n" 7 | cmp -s "$work/want/0_7" - ||
+            fail "$triple without 64-bit time differs at ${seconds[0]}: the pinned clock does not reach it"
+        if pinned "$guest" 2 "$build/time32/randgraph" "$n" 7 | cmp -s "$work/want/2_7" -; then
+            fail "$triple without 64-bit time is right at ${seconds[2]}: the test cannot tell the flags matter"
+        fi
+    fi
     echo "cross: $triple writes the same bytes at ${#seconds[@]} seconds and ${#moduli[@]} moduli"
+}
+
+# All targets at once, each into its own log; then every log, failures last.
+pids=()
+for target in "${targets[@]}"; do
+    mkdir -p "$work/${target%%:*}"
+    check_target "${target%%:*}" "${target#*:}" >"$work/${target%%:*}/log" 2>&1 &
+    pids+=($!)
 done
+failed=0
+for k in "${!targets[@]}"; do
+    wait "${pids[k]}" || failed=1
+    cat "$work/${targets[k]%%:*}/log"
+done
+exit "$failed"

@@ -22,10 +22,14 @@ std::pair<std::string, int> shell(const std::string &command)
     return {out, pclose(p)};
 }
 
+// dot is in Debian's graphviz; gc moved to graphviz-tools in Graphviz 14.
 #define REQUIRE_GRAPHVIZ()                                                                                   \
     do {                                                                                                     \
-        if (!have_program("gc") || !have_program("dot"))                                                     \
-            GTEST_FAIL() << "graphviz is not installed (Debian package graphviz)";                           \
+        if (!have_program("dot"))                                                                            \
+            GTEST_FAIL() << "dot is not installed (Debian package graphviz)";                                \
+        if (!have_program("gc"))                                                                             \
+            GTEST_FAIL() << "gc is not installed (Debian package graphviz-tools, or graphviz before "        \
+                            "Graphviz 14)";                                                                  \
     } while (0)
 
 TEST(DotReader, CountsEveryEdgeRepeatsAndSelfLoopsIncluded)

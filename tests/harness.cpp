@@ -8,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <glob.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,13 +19,16 @@ const char *randgraph_path() { return RANDGRAPH_BIN; }
 
 const char *faketime_library()
 {
+    // The library for this build's own architecture: a multiarch system may
+    // also hold another's (libfaketime:i386, say), which the program cannot
+    // load.  Then the places of systems without multiarch.
     static std::string found = [] {
-        std::string path;
-        glob_t g;
-        if (glob("/usr/lib{,64,/*}/faketime/libfaketime.so.1", GLOB_BRACE, nullptr, &g) == 0)
-            path = g.gl_pathv[0];
-        globfree(&g);
-        return path;
+        for (std::string dir : {"/usr/lib/" RANDGRAPH_MULTIARCH, "/usr/lib64", "/usr/lib"}) {
+            std::string path = dir + "/faketime/libfaketime.so.1";
+            if (access(path.c_str(), R_OK) == 0)
+                return path;
+        }
+        return std::string();
     }();
     return found.empty() ? nullptr : found.c_str();
 }
