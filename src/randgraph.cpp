@@ -21,6 +21,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -43,7 +44,7 @@ const char *prog = "randgraph";
 void write_all(const char *p, size_t len)
 {
     while (len > 0) {
-        ssize_t w = ::write(STDOUT_FILENO, p, len);
+        const ssize_t w = ::write(STDOUT_FILENO, p, len);
         if (w < 0) {
             if (errno == EINTR)
                 continue;
@@ -97,7 +98,7 @@ int to_int(const char *s)
 {
     while (*s == ' ' || (*s >= '\t' && *s <= '\r'))
         ++s;
-    bool neg = *s == '-';
+    const bool neg = *s == '-';
     if (*s == '-' || *s == '+')
         ++s;
     int64_t v = 0;
@@ -126,8 +127,8 @@ void put_edges(Draws &draws, int edges, int m)
 {
     if (kBufSize - outlen < static_cast<size_t>(edges) * kMaxEdge)
         flush();
-    uint32_t d = m < 0 ? 0u - static_cast<uint32_t>(m) : static_cast<uint32_t>(m);
-    uint64_t M = reciprocal_u32(d);  // one division per block, none per edge
+    const uint32_t d = m < 0 ? 0u - static_cast<uint32_t>(m) : static_cast<uint32_t>(m);
+    const uint64_t M = reciprocal_u32(d);  // one division per block, none per edge
     char *p = outbuf + outlen;
     switch (width_below(d)) {
     case kUpTo4: p = put_block<kUpTo4>(p, draws, edges, M, d); break;
@@ -154,8 +155,8 @@ int main(int argc, char **argv)
     }
 
     // Conversion.
-    int n = to_int(argv[1]);
-    int m = to_int(argv[2]);
+    const int n = to_int(argv[1]);
+    const int m = to_int(argv[2]);
     if (m == 0 && n > 0) {
         std::fprintf(stderr, "%s: m must not be 0 when n is positive\n", prog);
         return 1;

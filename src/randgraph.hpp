@@ -29,7 +29,7 @@ inline void seed_draws(Draws &draws, uint32_t seed)
     int32_t w = static_cast<int32_t>(seed == 0 ? 1 : seed);
     x[0] = static_cast<uint32_t>(w);
     for (int i = 1; i < 31; ++i) {
-        int32_t hi = w / 127773, lo = w % 127773;
+        const int32_t hi = w / 127773, lo = w % 127773;
         w = 16807 * lo - 2836 * hi;
         if (w < 0)
             w += 2147483647;
@@ -68,7 +68,7 @@ inline uint64_t reciprocal_u32(uint32_t d) { return UINT64_MAX / d + 1; }
 // to pass 2^64.  For compilers that lack a 128-bit integer.
 inline uint32_t mul_high_halves(uint64_t f, uint32_t d)
 {
-    uint64_t lo = (f & 0xFFFFFFFFu) * d, hi = (f >> 32) * d;
+    const uint64_t lo = (f & 0xFFFFFFFFu) * d, hi = (f >> 32) * d;
     return static_cast<uint32_t>((hi + (lo >> 32)) >> 32);
 }
 
@@ -105,9 +105,11 @@ inline constexpr auto digits4 = [] {
 // so that one 4-byte copy writes any of them.
 inline constexpr auto short4 = [] {
     std::array<std::array<char, 4>, 10000> t{};
-    for (size_t v = 0; v < 10000; ++v)
-        for (size_t len = static_cast<size_t>(digit_count4(static_cast<int>(v))), k = 0; k < len; ++k)
+    for (size_t v = 0; v < 10000; ++v) {
+        const auto len = static_cast<size_t>(digit_count4(static_cast<int>(v)));
+        for (size_t k = 0; k < len; ++k)
             t[v][k] = digits4[v][4 - len + k];
+    }
     return t;
 }();
 
@@ -137,7 +139,7 @@ inline char *put_four(char *p, uint32_t v)
 // How wide the node numbers of a run can be, which |m| fixes: the edge loop
 // is compiled once for each, so the common case pays for no test of a width
 // it never sees.
-enum Width { kUpTo4, kUpTo8, kUpTo10 };
+enum Width : uint8_t { kUpTo4, kUpTo8, kUpTo10 };
 
 inline Width width_below(uint32_t d) { return d <= 10000 ? kUpTo4 : d <= 100000000 ? kUpTo8 : kUpTo10; }
 
@@ -150,10 +152,10 @@ inline char *put_decimal(char *p, uint32_t v)
     if (W == kUpTo4 || v < 10000)
         return put_short(p, v);
     if (W == kUpTo8 || v < 100000000) {
-        uint32_t hi = v / 10000;
+        const uint32_t hi = v / 10000;
         return put_four(put_short(p, hi), v - hi * 10000);
     }
-    uint32_t hi = v / 100000000, lo = v - hi * 100000000, mid = lo / 10000;
+    const uint32_t hi = v / 100000000, lo = v - hi * 100000000, mid = lo / 10000;
     return put_four(put_four(put_short(p, hi), mid), lo - mid * 10000);
 }
 

@@ -71,7 +71,7 @@ void expect_decimal(uint32_t v)
 {
     char buf[16];
     char *end = put_decimal<W>(buf, v);
-    ASSERT_EQ(std::string(buf, end), std::to_string(v)) << "width class " << W;
+    ASSERT_EQ(std::string(buf, end), std::to_string(v)) << "width class " << static_cast<int>(W);
 }
 
 void expect_decimal_all_widths(uint32_t v)
