@@ -23,6 +23,9 @@
 #include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 namespace {
 
@@ -40,11 +43,12 @@ const char *prog = "randgraph";
 }
 
 // Hand all of [p, p + len) to standard output, resuming after short writes
-// and signals.
+// and signals; at most 2^30 bytes a call, a count that every system's write
+// takes (Windows' counts in unsigned int).
 void write_all(const char *p, size_t len)
 {
     while (len > 0) {
-        const ssize_t w = ::write(STDOUT_FILENO, p, len);
+        const auto w = ::write(STDOUT_FILENO, p, static_cast<unsigned>(std::min<size_t>(len, 1u << 30)));
         if (w < 0) {
             if (errno == EINTR)
                 continue;
@@ -81,11 +85,16 @@ void put(const char *s, size_t len)
     outlen += len;
 }
 
-// A larger pipe lets each write hand over a whole buffer and the reader run
-// alongside; where standard output is no pipe, or the system says no, the
-// call does nothing.
-void widen_pipe()
+// Standard output for the graph.  On Windows, binary mode: the program
+// writes the CR LF of text mode itself, a table copy per line instead of the
+// C library's scan of every byte.  On Linux, a larger pipe, so each write
+// hands over a whole buffer and the reader runs alongside; where standard
+// output is no pipe, or the system says no, that call does nothing.
+void prepare_stdout()
 {
+#ifdef _WIN32
+    (void)_setmode(STDOUT_FILENO, _O_BINARY);
+#endif
 #ifdef F_SETPIPE_SZ
     (void)fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
 #endif
@@ -167,18 +176,19 @@ int main(int argc, char **argv)
     seed_draws(draws, static_cast<uint32_t>(std::time(nullptr)));
 
     // Header.
-    static const char header[] = "graph G\n{\n   node [shape=\"circle\"]\n";
+    static const char header[] =
+        "graph G" RANDGRAPH_EOL "{" RANDGRAPH_EOL "   node [shape=\"circle\"]" RANDGRAPH_EOL;
     put(header, sizeof header - 1);
 
     // Edges, a block of draws at a time.
-    widen_pipe();
+    prepare_stdout();
     for (int i = 0, edges; i < n; i += edges) {
         edges = std::min(n - i, kBlock / 2);
         put_edges(draws, edges, m);
     }
 
     // Close.
-    put("}\n", 2);
+    put("}" RANDGRAPH_EOL, 1 + kEolLen);
     flush();
     return 0;
 }

@@ -159,10 +159,21 @@ inline char *put_decimal(char *p, uint32_t v)
     return put_four(put_four(put_short(p, hi), mid), lo - mid * 10000);
 }
 
-// Longest edge line: three spaces, two ten-digit numbers, " -- ", newline.
-inline constexpr int kMaxEdge = 3 + 10 + 4 + 10 + 1;
+// The line end: CR LF on Windows, as its C library's text mode writes it,
+// LF elsewhere.
+#ifdef _WIN32
+#define RANDGRAPH_EOL "\r\n"
+#else
+#define RANDGRAPH_EOL "\n"
+#endif
+inline constexpr char kEol[] = RANDGRAPH_EOL;  // "\n" has a NUL to copy too
+inline constexpr int kEolLen = sizeof kEol - 1;
 
-// "   node1 -- node2\n"; may write up to 3 bytes past the end it returns.
+// Longest edge line: three spaces, two ten-digit numbers, " -- ", line end.
+inline constexpr int kMaxEdge = 3 + 10 + 4 + 10 + kEolLen;
+
+// "   node1 -- node2" and the line end; may write up to 3 bytes past the end
+// it returns.
 template <Width W>
 inline char *put_edge(char *p, uint32_t node1, uint32_t node2)
 {
@@ -170,8 +181,8 @@ inline char *put_edge(char *p, uint32_t node1, uint32_t node2)
     p = put_decimal<W>(p + 3, node1);
     std::memcpy(p, " -- ", 4);
     p = put_decimal<W>(p + 4, node2);
-    *p = '\n';
-    return p + 1;
+    std::memcpy(p, kEol, 2);
+    return p + kEolLen;
 }
 
 }  // namespace randgraph

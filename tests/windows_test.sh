@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The Windows build must write what this machine's build writes, with each
+# line ending CR LF: randgraph.exe, built through this project's CMake with
+# Debian's MinGW-w64 and run under 64-bit Wine at pinned seconds; and the
+# usage line and the error for m = 0 as on Linux.
+#
+# The clock is pinned by libfaketime preloaded into Wine's 64-bit loader.
+# The Wine prefix is the work directory's own, and its wineserver is started
+# at the real clock (one started under a frozen clock never exits) and
+# stopped at the end; no other process is touched.  Every Wine call has a
+# time limit.
+#
+#   windows_test.sh SOURCE_DIR WORK_DIR NATIVE_RANDGRAPH LIBFAKETIME
+set -euo pipefail
+src=$1 work=$2 native=$3 faketime_lib=$4
+
+fail() {
+    echo "windows: $*" >&2
+    exit 1
+}
+
+# The seconds the other tests pin: seed 0, today, past 2^31 and past 2^32.
+seconds=("1970-01-01 00:00:00" "2026-12-22 12:34:56" "2040-01-01 00:00:00" "2107-01-01 00:00:01")
+moduli=(1 7 10001 1000000 2147483647 -5)
+n=100001 # spans many blocks of draws
+limit=120 # seconds for any one Wine call, the prefix's creation included
+
+loader=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+[ -r "$faketime_lib" ] || fail "libfaketime is not installed (Debian package faketime)"
+command -v x86_64-w64-mingw32-g++ >/dev/null ||
+    fail "x86_64-w64-mingw32-g++ is not installed (Debian package g++-mingw-w64-x86-64-win32)"
+[ -x "$loader" ] && [ -x "$wineserver" ] || fail "64-bit Wine is not installed (Debian package wine64)"
+
+build=$work/build
+cmake -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/x86_64-w64-mingw32.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DRANDGRAPH_TESTS=OFF -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+cmake --build "$build" --target randgraph -j 2 >/dev/null
+exe=$build/randgraph.exe
+
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+stop_wine() {
+    timeout 60 "$wineserver" -k 2>/dev/null || true
+}
+trap stop_wine EXIT
+mkdir -p "$WINEPREFIX"
+timeout "$limit" "$wineserver" -p
+# The first run in a new prefix sets it up and says so on standard error.
+timeout "$limit" "$loader" "$exe" >/dev/null 2>&1 || fail "randgraph.exe does not start under Wine"
+
+# Standard output of randgraph.exe at second number s: pinned s ARGS...
+pinned() {
+    LD_PRELOAD=$faketime_lib FAKETIME=${seconds[$1]} TZ=UTC timeout "$limit" "$loader" "$exe" "${@:2}"
+}
+
+for s in "${!seconds[@]}"; do
+    for m in "${moduli[@]}"; do
+        LD_PRELOAD=$faketime_lib FAKETIME=${seconds[s]} TZ=UTC "$native" "$n" "$m" | sed 's/$/\r/' >"$work/want"
+        pinned "$s" "$n" "$m" >"$work/got" || fail "randgraph.exe failed at ${seconds[s]}, n=$n m=$m"
+        cmp "$work/want" "$work/got" || fail "randgraph.exe differs at ${seconds[s]}, n=$n m=$m"
+    done
+done
+
+# The usage line: argv[0] as Windows passes it, no line break, status 0.
+usage=$(timeout "$limit" "$loader" "$exe"; echo "status $?")
+[[ $usage == "Usage: "*'randgraph.exe <n> <m>status 0' ]] || fail "usage line: $usage"
+
+# m = 0: the message alone, on standard error, status 1.
+status=0
+timeout "$limit" "$loader" "$exe" 3 0 >"$work/out" 2>"$work/err" || status=$?
+[ "$status" = 1 ] || fail "m = 0: exit status $status, not 1"
+[ ! -s "$work/out" ] || fail "m = 0: wrote to standard output"
+[[ $(cat "$work/err") == *'randgraph.exe: m must not be 0 when n is positive'$'\r' ]] ||
+    fail "m = 0: standard error: $(cat "$work/err")"
+
+echo "windows: randgraph.exe writes the same graph with CR LF at ${#seconds[@]} seconds and" \
+    "${#moduli[@]} moduli; usage and the m = 0 error as on Linux"
