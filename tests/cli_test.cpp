@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -20,10 +23,12 @@ std::vector<std::string> cmd(std::initializer_list<std::string> args)
 }
 
 // Seconds that pin the seed: 0 (which the generator treats as 1), a
-// present-day one, one of 2^31 and up (negative as a signed seed) and one of
-// 2^32 and up (truncated to 32 bits).
+// present-day one, one of 2^31 and up (negative as a signed seed), one of
+// 2^32 and up (truncated to 32 bits), and seed 1785685951, whose fourth
+// seeding step comes out exactly -1 (as 60 of the 2^32 seeds do), the one
+// value that tells `w < 0` from `w < -1` there.
 const std::string kSeconds[] = {"1970-01-01 00:00:00", "2026-12-22 12:34:56", "2040-01-01 00:00:00",
-                                "2107-01-01 00:00:01"};
+                                "2107-01-01 00:00:01", "2026-08-02 15:52:31"};
 
 // --- Usage -----------------------------------------------------------------
 
@@ -142,6 +147,46 @@ TEST_P(LargeGraph, MatchesTheCLibraryRandOverMillionsOfEdges)
 INSTANTIATE_TEST_SUITE_P(Moduli, LargeGraph,
                          testing::Values(1, 7, 1000, 10000, 10001, 1000000, 2147483647, -5));
 
+// Runs at seconds where a draw meets a boundary: a node of 100000000, the
+// first that needs nine digits, and draws of 2^31 - 1 and 2^31 - 2, the only
+// ones whose remainders tell m read as -2^31 or 2^31 - 1 from a neighbour.
+struct BoundaryCase {
+    const char *when;
+    std::string n_arg, m_arg;
+    int n, m;
+    std::string shows;  // a line part the graph has at that second
+};
+
+void PrintTo(const BoundaryCase &c, std::ostream *os) { *os << c.when << ", n=" << c.n_arg << " m=" << c.m_arg; }
+
+class Boundary : public testing::TestWithParam<BoundaryCase> {};
+
+TEST_P(Boundary, MatchesTheCLibraryRandWhereADrawMeetsTheBoundary)
+{
+    REQUIRE_FAKETIME();
+    const BoundaryCase &c = GetParam();
+    const std::string want = expected_graph(static_cast<unsigned>(utc_seconds(c.when)), c.n, c.m);
+    ASSERT_NE(want.find(c.shows), std::string::npos) << "no \"" << c.shows << "\" at " << c.when;
+    RunOptions opt;
+    opt.fake_time = c.when;
+    RunResult r = run_randgraph({"randgraph", c.n_arg, c.m_arg}, opt);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_EQ(r.out.size(), want.size());
+    EXPECT_TRUE(r.out == want) << "first difference at byte "
+                               << std::mismatch(r.out.begin(), r.out.end(), want.begin()).first -
+                                      r.out.begin();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Boundary,
+                         testing::Values(BoundaryCase{"2026-12-23 04:51:42", "30000", "100000001", 30000,
+                                                      100000001, " -- 100000000\n"},
+                                         // Saturated: -2^31, where 2^31 - 1 is its own remainder.
+                                         BoundaryCase{"2026-12-24 00:32:59", "10000", "-21474836470", 10000,
+                                                      INT_MIN, " -- 2147483647\n"},
+                                         // Saturated: 2^31 - 1, where 2^31 - 2 is.
+                                         BoundaryCase{"2026-12-24 03:33:43", "2000", "9999999999", 2000,
+                                                      INT_MAX, "   2147483646 -- "}));
+
 // m of 0 is only an error when there is an edge to draw.
 TEST(Graph, ZeroModulusWithEdgesFailsWithNothingOnStandardOutput)
 {
@@ -197,6 +242,56 @@ TEST(WriteError, FullDeviceFailsWithTheSystemsMessage)
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(r.err, "randgraph: write error: No space left on device\n");
     }
+}
+
+// A file size limit with SIGXFSZ ignored: the write that reaches the limit is
+// short and the next one fails, so the file holds exactly the bytes up to
+// the limit and the run fails; at the last byte too.
+TEST(WriteError, FileSizeLimitFailsWithTheSystemsMessage)
+{
+    REQUIRE_FAKETIME();
+    const char *when = "2026-12-22 12:00:00";
+    struct Case {
+        int n;
+        long limit;  // bytes, or below 0: that many short of the whole graph
+    };
+    for (auto [n, limit] : {Case{10, -1}, Case{300000, 1000003}, Case{300000, -1}, Case{10, 0}}) {
+        const std::string want = expected_graph(static_cast<unsigned>(utc_seconds(when)), n, 5);
+        const std::string path = testing::TempDir() + "randgraph_fsize";
+        std::ofstream(path, std::ios::trunc).close();
+        RunOptions opt;
+        opt.fake_time = when;
+        opt.stdout_path = path.c_str();
+        opt.file_size_limit = limit >= 0 ? limit : static_cast<long>(want.size()) + limit;
+        RunResult r = run_randgraph(cmd({std::to_string(n), "5"}), opt);
+        EXPECT_EQ(r.exit_code, 1) << "n=" << n << ", limit " << opt.file_size_limit;
+        EXPECT_EQ(r.err, "randgraph: write error: File too large\n");
+        std::ifstream in(path, std::ios::binary);
+        const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(got == want.substr(0, static_cast<size_t>(opt.file_size_limit)))
+            << "n=" << n << ": " << got.size() << " bytes written under a limit of " << opt.file_size_limit;
+        std::remove(path.c_str());
+    }
+}
+
+// Writes that hand over part of what they were asked (short_writes.c) must
+// be resumed where they stopped: the whole graph, byte for byte.
+TEST(ShortWrite, EveryWriteShortStillDeliversTheWholeGraph)
+{
+    REQUIRE_FAKETIME();
+    for (auto args : {cmd({"10", "5"}), cmd({"300000", "1000000"}), cmd({"0", "0"})}) {
+        RunOptions opt;
+        opt.fake_time = "2026-12-22 12:34:56";
+        opt.preload = short_writes_library();
+        RunResult r = run_randgraph(args, opt);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const std::string want = expected_graph(static_cast<unsigned>(utc_seconds(opt.fake_time)),
+                                                std::stoi(args[1]), std::stoi(args[2]));
+        EXPECT_TRUE(r.out == want) << args[1] << " edges: " << r.out.size() << " bytes, not " << want.size();
+    }
+    RunOptions opt;
+    opt.preload = short_writes_library();
+    EXPECT_EQ(run_randgraph(cmd({}), opt).out, "Usage: randgraph <n> <m>");
 }
 
 TEST(WriteError, ClosedStandardOutputFails)

@@ -17,6 +17,8 @@ extern char **environ;
 
 const char *randgraph_path() { return RANDGRAPH_BIN; }
 
+const char *short_writes_library() { return RANDGRAPH_SHORT_WRITES; }
+
 const char *faketime_library()
 {
     // The library for this build's own architecture: a multiarch system may
@@ -76,11 +78,16 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
     // A sanitizer runtime must come first in the link order; with libfaketime
     // preloaded it no longer does, which is harmless here.
     env.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    std::string preload;
     if (opt.fake_time) {
-        env.emplace_back(std::string("LD_PRELOAD=") + faketime_library());
+        preload = faketime_library();
         env.emplace_back(std::string("FAKETIME=") + opt.fake_time);
         env.emplace_back("TZ=UTC");
     }
+    if (opt.preload)
+        preload += (preload.empty() ? "" : " ") + std::string(opt.preload);
+    if (!preload.empty())
+        env.emplace_back("LD_PRELOAD=" + preload);
     env.insert(env.end(), opt.extra_env.begin(), opt.extra_env.end());
 
     std::vector<char *> cargv, cenv;
@@ -111,6 +118,13 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
             close(STDOUT_FILENO);
         dup2(errp[1], STDERR_FILENO);
         signal(SIGPIPE, opt.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+        if (opt.file_size_limit >= 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit lim{static_cast<rlim_t>(opt.file_size_limit),
+                             static_cast<rlim_t>(opt.file_size_limit)};
+            if (setrlimit(RLIMIT_FSIZE, &lim) != 0)
+                _exit(126);
+        }
         execve(randgraph_path(), cargv.data(), cenv.data());
         _exit(127);
     }

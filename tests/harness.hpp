@@ -10,6 +10,8 @@ struct RunOptions {
     const char *stdout_path = nullptr;   // send standard output to this file instead of a pipe
     bool close_stdout = false;           // start the child with standard output closed
     bool ignore_sigpipe = false;         // start the child with SIGPIPE ignored
+    long file_size_limit = -1;           // RLIMIT_FSIZE in bytes, SIGXFSZ ignored (-1: none)
+    const char *preload = nullptr;       // a further library to preload into the child
     long read_limit = -1;                // close the pipe after reading this many bytes (-1: read all)
     double timeout = 60;                 // seconds before the child is killed
     std::vector<std::string> extra_env;  // NAME=VALUE added to the environment
@@ -33,6 +35,10 @@ const char *randgraph_path();
 
 // libfaketime's preload library, or nullptr when it is not installed.
 const char *faketime_library();
+
+// The tests' own preload library that makes every write to standard output
+// short (short_writes.c).
+const char *short_writes_library();
 
 // Seconds since the epoch of a UTC time written "YYYY-MM-DD hh:mm:ss".
 long long utc_seconds(const char *when);

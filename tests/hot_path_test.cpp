@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -103,12 +104,41 @@ TEST(Decimal, MatchesToStringEverywhereBelowTenThousandAndAtRandom)
     }
 }
 
+// The width class chosen for |m| must write every remainder below it: at
+// each class boundary, |m| - 1 in the class width_below(|m|) picks.
+TEST(Decimal, WidthForADivisorWritesItsLargestRemainder)
+{
+    for (uint32_t d : {1u, 2u, 10000u, 10001u, 100000000u, 100000001u, 2147483648u}) {
+        SCOPED_TRACE("|m| = " + std::to_string(d));
+        switch (width_below(d)) {
+        case kUpTo4: expect_decimal<kUpTo4>(d - 1); break;
+        case kUpTo8: expect_decimal<kUpTo8>(d - 1); break;
+        case kUpTo10: expect_decimal<kUpTo10>(d - 1); break;
+        }
+    }
+}
+
+// The longest line of each width class, and the bytes put_edge may store
+// past its end, fit in kMaxEdge bytes and the 3 bytes of slack it promises:
+// nothing beyond them is touched.
+template <Width W>
+void expect_edge_fits(uint32_t node1, uint32_t node2)
+{
+    char buf[64];
+    std::memset(buf, '#', sizeof buf);
+    char *end = put_edge<W>(buf, node1, node2);
+    EXPECT_EQ(std::string(buf, end), "   " + std::to_string(node1) + " -- " + std::to_string(node2) + "\n");
+    EXPECT_LE(end - buf, kMaxEdge);
+    EXPECT_EQ(std::string(buf + kMaxEdge + 3, buf + sizeof buf), std::string(sizeof buf - kMaxEdge - 3, '#'))
+        << "put_edge stored past its slack";
+}
+
 TEST(Decimal, EdgeLineFitsTheLongestNumbers)
 {
-    char buf[kMaxEdge + 3];
-    char *end = put_edge<kUpTo10>(buf, 2147483647u, 1000000000u);
-    EXPECT_EQ(std::string(buf, end), "   2147483647 -- 1000000000\n");
-    EXPECT_EQ(end - buf, kMaxEdge);
+    expect_edge_fits<kUpTo4>(9999, 9999);
+    expect_edge_fits<kUpTo8>(99999999, 99999999);
+    expect_edge_fits<kUpTo10>(2147483647u, 2147483647u);
+    expect_edge_fits<kUpTo10>(2147483647u, 0);
 }
 
 }  // namespace
