@@ -21,7 +21,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <sys/types.h>
 #include <unistd.h>
 #ifdef _WIN32
 #include <io.h>
