@@ -157,7 +157,10 @@ struct BoundaryCase {
     std::string shows;  // a line part the graph has at that second
 };
 
-void PrintTo(const BoundaryCase &c, std::ostream *os) { *os << c.when << ", n=" << c.n_arg << " m=" << c.m_arg; }
+void PrintTo(const BoundaryCase &c, std::ostream *os)
+{
+    *os << c.when << ", n=" << c.n_arg << " m=" << c.m_arg;
+}
 
 class Boundary : public testing::TestWithParam<BoundaryCase> {};
 
