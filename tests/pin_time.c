@@ -24,9 +24,9 @@ time_t time(time_t *t)
     return now;
 }
 
-int clock_gettime(clockid_t clock, struct timespec *ts)
+int clock_gettime(clockid_t id, struct timespec *ts)
 {
-    (void)clock;
+    (void)id;
     ts->tv_sec = pinned();
     ts->tv_nsec = 0;
     return 0;
