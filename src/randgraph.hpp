@@ -166,7 +166,7 @@ inline char *put_decimal(char *p, uint32_t v)
 #else
 #define RANDGRAPH_EOL "\n"
 #endif
-inline constexpr char kEol[] = RANDGRAPH_EOL;  // "\n" has a NUL to copy too
+inline constexpr char kEol[] = RANDGRAPH_EOL;
 inline constexpr int kEolLen = sizeof kEol - 1;
 
 // Longest edge line: three spaces, two ten-digit numbers, " -- ", line end.
@@ -181,7 +181,7 @@ inline char *put_edge(char *p, uint32_t node1, uint32_t node2)
     p = put_decimal<W>(p + 3, node1);
     std::memcpy(p, " -- ", 4);
     p = put_decimal<W>(p + 4, node2);
-    std::memcpy(p, kEol, 2);
+    std::memcpy(p, kEol, kEolLen);
     return p + kEolLen;
 }
 
