@@ -11,7 +11,7 @@
 # of the same tree: libfaketime preloaded into qemu reaches no guest where
 # qemu is a static program, as on Debian 13.  The static build that the
 # toolchain files make is run too, at the real clock.  Here the clock is
-# pinned by libfaketime.
+# pinned by libfaketime.  Every qemu run has a time limit.
 #
 #   cross_test.sh SOURCE_DIR WORK_DIR NATIVE_RANDGRAPH LIBFAKETIME
 set -euo pipefail
@@ -30,6 +30,7 @@ targets=(i686-linux-gnu:i386 arm-linux-gnueabihf:arm arm-linux-gnueabi:arm aarch
 seconds=("1970-01-01 00:00:00" "2026-12-22 12:34:56" "2040-01-01 00:00:00" "2107-01-01 00:00:01")
 moduli=(1 7 10001 1000000 2147483647 -5)
 n=100001 # spans many blocks of draws
+limit=120 # seconds for any one qemu run
 
 [ -r "$faketime_lib" ] || fail "libfaketime is not installed (Debian package faketime)"
 command -v gcc >/dev/null || fail "gcc is not installed (Debian package gcc)"
@@ -58,7 +59,7 @@ configure_and_build() {
 pinned() {
     local runner=$1 when
     when=$(date -u -d "${seconds[$2]}" +%s)
-    $runner -E LD_PRELOAD="$pin" -E PIN_TIME="$when" "${@:3}"
+    timeout "$limit" $runner -E LD_PRELOAD="$pin" -E PIN_TIME="$when" "${@:3}"
 }
 
 check_target() {
@@ -70,7 +71,8 @@ check_target() {
     for t in 1 2 3 4 5; do
         s=$(date +%s)
         "$native" "$n" 1000 >"$build/want-now"
-        $qemu "$build/static/randgraph" "$n" 1000 >"$build/got-now"
+        timeout "$limit" "$qemu" "$build/static/randgraph" "$n" 1000 >"$build/got-now" ||
+            fail "$triple (static) failed under $qemu (status $?)"
         [ "$(date +%s)" != "$s" ] || break
     done
     cmp "$build/want-now" "$build/got-now" || fail "$triple (static) differs at the real clock"
@@ -82,7 +84,8 @@ check_target() {
         -o "$pin" "$src/tests/pin_time.c"
     for s in "${!seconds[@]}"; do
         for m in "${moduli[@]}"; do
-            pinned "$guest" "$s" "$build/dynamic/randgraph" "$n" "$m" >"$build/got"
+            pinned "$guest" "$s" "$build/dynamic/randgraph" "$n" "$m" >"$build/got" ||
+                fail "$triple failed under $qemu at ${seconds[s]}, n=$n m=$m (status $?)"
             cmp "$work/want/${s}_$m" "$build/got" || fail "$triple differs at ${seconds[s]}, n=$n m=$m"
         done
     done
