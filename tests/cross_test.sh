@@ -66,14 +66,16 @@ check_target() {
     local triple=$1 qemu=qemu-$2 build=$work/$1 s m t pin
     local guest="$qemu -L /usr/$triple"
     # The build as shipped: static, at the real clock, in the same second as
-    # this machine's.
+    # this machine's; a short graph, so that on a busy machine too some try
+    # falls within one second.
     configure_and_build "$build/static" "$triple" -DCMAKE_CXX_FLAGS=-Werror
-    for t in 1 2 3 4 5; do
+    for t in $(seq 20); do
         s=$(date +%s)
-        "$native" "$n" 1000 >"$build/want-now"
-        timeout "$limit" "$qemu" "$build/static/randgraph" "$n" 1000 >"$build/got-now" ||
+        "$native" 1000 1000 >"$build/want-now"
+        timeout "$limit" "$qemu" "$build/static/randgraph" 1000 1000 >"$build/got-now" ||
             fail "$triple (static) failed under $qemu (status $?)"
         [ "$(date +%s)" != "$s" ] || break
+        [ "$t" != 20 ] || fail "$triple (static): no two runs fell within one second"
     done
     cmp "$build/want-now" "$build/got-now" || fail "$triple (static) differs at the real clock"
     # The same tree linked dynamically, for the pinned clock.
