@@ -12,52 +12,64 @@ namespace randgraph {
 inline constexpr int kBlock = 4096;
 
 // The generator behind glibc's srand/rand, its default additive feedback
-// generator: x[i] = x[i-31] + x[i-3] mod 2^32, each draw being x[i] >> 1.
-// A block keeps the 31 values before it in x[0..30] and makes its draws in
-// x[31..], extending the array in place: no index wraps per draw.  Between
-// blocks the last 31 values made sit at the end, x[kBlock..kBlock + 30].
-using Draws = std::array<uint32_t, 31 + kBlock>;
+// generator: x[i] = x[i-kLag] + x[i-kShortLag] mod 2^32, each draw being
+// x[i] >> 1.  srand fills x[0..kLag-1] from the seed and discards the first
+// kDiscarded values after them.
+inline constexpr int kLag = 31;
+inline constexpr int kShortLag = 3;
+inline constexpr int kDiscarded = 310;
+// Values srand computes before the first draw: the seeded ones, the kShortLag
+// copied after them, then the discarded ones.
+inline constexpr int kSeedValues = kLag + kShortLag + kDiscarded;
 
-// As srand(seed): x[0..30] from the seed by the minimal standard generator
-// (16807 x mod 2^31 - 1, by Schrage's method in signed 32-bit arithmetic as
-// glibc computes it, so a seed of 2^31 or more starts negative), x[31..33]
-// equal to x[0..2], then 310 values discarded; the last 31 of them, which
-// precede the first draw, go to the end of draws.
+// A block keeps the kLag values before it in x[0..kLag-1] and makes its
+// draws in x[kLag..], extending the array in place: no index wraps per draw.
+// Between blocks the last kLag values made sit at the end, x[kBlock..].
+using Draws = std::array<uint32_t, kLag + kBlock>;
+
+// As srand(seed): x[0..kLag-1] from the seed by the minimal standard
+// generator (16807 x mod 2^31 - 1, by Schrage's method in signed 32-bit
+// arithmetic as glibc computes it, so a seed of 2^31 or more starts
+// negative), the next kShortLag equal to x[0..kShortLag-1], then kDiscarded
+// values dropped; the last kLag of them, which precede the first draw, go to
+// the end of draws.
 inline void seed_draws(Draws &draws, uint32_t seed)
 {
-    uint32_t x[344];
+    uint32_t x[kSeedValues];
     int32_t w = static_cast<int32_t>(seed == 0 ? 1 : seed);
     x[0] = static_cast<uint32_t>(w);
-    for (int i = 1; i < 31; ++i) {
+    for (int i = 1; i < kLag; ++i) {
         const int32_t hi = w / 127773, lo = w % 127773;
         w = 16807 * lo - 2836 * hi;
         if (w < 0)
             w += 2147483647;
         x[i] = static_cast<uint32_t>(w);
     }
-    for (int i = 31; i < 34; ++i)
-        x[i] = x[i - 31];
-    for (int i = 34; i < 344; ++i)
-        x[i] = x[i - 31] + x[i - 3];
-    std::memcpy(draws.data() + kBlock, x + 344 - 31, 31 * sizeof x[0]);
+    for (int i = kLag; i < kLag + kShortLag; ++i)
+        x[i] = x[i - kLag];
+    for (int i = kLag + kShortLag; i < kSeedValues; ++i)
+        x[i] = x[i - kLag] + x[i - kShortLag];
+    std::memcpy(draws.data() + kBlock, x + kSeedValues - kLag, kLag * sizeof x[0]);
 }
 
-// The next kBlock draws, as draws[31..30 + kBlock] >> 1: the last 31 values
-// move to the front, then the array is extended.  The last three values stay
-// in registers, so each draw is one load, one add and one store.
+// The next kBlock draws, as draws[kLag..kLag + kBlock - 1] >> 1: the last
+// kLag values move to the front, then the array is extended.  The last
+// kShortLag values stay in registers, so each draw is one load, one add and
+// one store.
 inline void next_block(Draws &draws)
 {
-    std::memcpy(draws.data(), draws.data() + kBlock, 31 * sizeof draws[0]);
+    static_assert(kShortLag == 3, "the unrolled loop keeps three values in registers");
+    std::memcpy(draws.data(), draws.data() + kBlock, kLag * sizeof draws[0]);
     uint32_t *x = draws.data();
-    uint32_t a = x[28], b = x[29], c = x[30];
-    int i = 31;
-    for (; i + 3 <= 31 + kBlock; i += 3) {
-        x[i] = a += x[i - 31];
-        x[i + 1] = b += x[i - 30];
-        x[i + 2] = c += x[i - 29];
+    uint32_t a = x[kLag - 3], b = x[kLag - 2], c = x[kLag - 1];
+    int i = kLag;
+    for (; i + 3 <= kLag + kBlock; i += 3) {
+        x[i] = a += x[i - kLag];
+        x[i + 1] = b += x[i - kLag + 1];
+        x[i + 2] = c += x[i - kLag + 2];
     }
-    for (; i < 31 + kBlock; ++i)
-        x[i] = x[i - 31] + x[i - 3];
+    for (; i < kLag + kBlock; ++i)
+        x[i] = x[i - kLag] + x[i - kShortLag];
 }
 
 // M = ceil(2^64 / d) for 1 <= d <= 2^31 (0 for d = 1, which still works).
@@ -121,8 +133,12 @@ inline constexpr auto len4 = [] {
     return t;
 }();
 
-// v < 10^4 without leading zeros; the bytes written past the digits are
-// overwritten by what follows.
+// Bytes a writer below may store past the end it returns: one 4-byte copy
+// of a number of at least one digit.
+inline constexpr int kSlack = 3;
+
+// v < 10^4 without leading zeros; the kSlack bytes at most written past the
+// digits are overwritten by what follows.
 inline char *put_short(char *p, uint32_t v)
 {
     std::memcpy(p, short4[v].data(), 4);
@@ -145,7 +161,7 @@ inline Width width_below(uint32_t d) { return d <= 10000 ? kUpTo4 : d <= 1000000
 
 // Decimal text of v < 2^31 (and v < 10^4, 10^8 where W says so), no leading
 // zeros, four digits per table copy; the divisions by constants compile to
-// multiplications.  May write up to 3 bytes past the end it returns.
+// multiplications.  May write up to kSlack bytes past the end it returns.
 template <Width W>
 inline char *put_decimal(char *p, uint32_t v)
 {
@@ -172,8 +188,8 @@ inline constexpr int kEolLen = sizeof kEol - 1;
 // Longest edge line: three spaces, two ten-digit numbers, " -- ", line end.
 inline constexpr int kMaxEdge = 3 + 10 + 4 + 10 + kEolLen;
 
-// "   node1 -- node2" and the line end; may write up to 3 bytes past the end
-// it returns.
+// "   node1 -- node2" and the line end; may write up to kSlack bytes past the
+// end it returns.
 template <Width W>
 inline char *put_edge(char *p, uint32_t node1, uint32_t node2)
 {
