@@ -1,4 +1,3 @@
-# 64-bit ARM with Debian's g++-aarch64-linux-gnu: cmake -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
-set(cross_triple aarch64-linux-gnu)
-set(CMAKE_SYSTEM_PROCESSOR aarch64)
+# 64-bit ARM: cmake -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
+set(cross_target aarch64 arm64 aarch64)  # uname -m, Debian architecture, qemu-user
 include(${CMAKE_CURRENT_LIST_DIR}/cross-linux-gnu.cmake)

@@ -1,4 +1,3 @@
-# 32-bit ARM (soft float, armel) with Debian's g++-arm-linux-gnueabi: cmake -DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabi.cmake
-set(cross_triple arm-linux-gnueabi)
-set(CMAKE_SYSTEM_PROCESSOR armv5tel)
+# 32-bit ARM, soft float: cmake -DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabi.cmake
+set(cross_target armv5tel armel arm)  # uname -m, Debian architecture, qemu-user
 include(${CMAKE_CURRENT_LIST_DIR}/cross-linux-gnu.cmake)

@@ -1,4 +1,3 @@
-# little-endian 64-bit POWER with Debian's g++-powerpc64le-linux-gnu: cmake -DCMAKE_TOOLCHAIN_FILE=cmake/powerpc64le-linux-gnu.cmake
-set(cross_triple powerpc64le-linux-gnu)
-set(CMAKE_SYSTEM_PROCESSOR ppc64le)
+# little-endian 64-bit POWER: cmake -DCMAKE_TOOLCHAIN_FILE=cmake/powerpc64le-linux-gnu.cmake
+set(cross_target ppc64le ppc64el ppc64le)  # uname -m, Debian architecture, qemu-user
 include(${CMAKE_CURRENT_LIST_DIR}/cross-linux-gnu.cmake)

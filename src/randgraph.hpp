@@ -125,7 +125,9 @@ inline constexpr auto short4 = [] {
     return t;
 }();
 
-// How many digits each number below 10^4 has, looked up rather than compared.
+// How many digits each number below 10^4 has, looked up rather than
+// compared: 32 instructions per edge at m = 1000 instead of 49, 55 at 10^6
+// instead of 69 (callgrind, counted as bench/run counts).
 inline constexpr auto len4 = [] {
     std::array<uint8_t, 10000> t{};
     for (int v = 0; v < 10000; ++v)

@@ -85,7 +85,7 @@ TEST(Arguments, GeneratedTextReadsAsClampedStrtol)
         } else {
             EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal;
             EXPECT_EQ(r.err, "");
-            EXPECT_TRUE(r.out == expected_graph(seed, n, m)) << "n=" << n << " m=" << m;
+            EXPECT_TRUE(same_graph(r.out, expected_graph(seed, n, m))) << "n=" << n << " m=" << m;
         }
         if (HasFailure())
             return;

@@ -22,13 +22,23 @@ std::vector<std::string> cmd(std::initializer_list<std::string> args)
     return v;
 }
 
-// Seconds that pin the seed: 0 (which the generator treats as 1), a
-// present-day one, one of 2^31 and up (negative as a signed seed), one of
-// 2^32 and up (truncated to 32 bits), and seed 1785685951, whose fourth
-// seeding step comes out exactly -1 (as 60 of the 2^32 seeds do), the one
-// value that tells `w < 0` from `w < -1` there.
-const std::string kSeconds[] = {"1970-01-01 00:00:00", "2026-12-22 12:34:56", "2040-01-01 00:00:00",
-                                "2107-01-01 00:00:01", "2026-08-02 15:52:31"};
+// The graph randgraph writes at a pinned second with these arguments after
+// its name must be the C library's for n and m, with nothing on standard
+// error and status 0.
+testing::AssertionResult writes_graph_at(const std::string &when, const std::vector<std::string> &args, int n,
+                                         int m)
+{
+    std::vector<std::string> argv{"randgraph"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    RunOptions opt;
+    opt.fake_time = when.c_str();
+    const RunResult r = run_randgraph(argv, opt);
+    if (r.exit_code != 0 || !r.err.empty())
+        return testing::AssertionFailure() << "at " << when << ": exit status " << r.exit_code << ", signal "
+                                           << r.signal << ", standard error \"" << r.err << "\"";
+    return same_graph(r.out, expected_graph(static_cast<unsigned>(utc_seconds(when.c_str())), n, m))
+           << " at " << when;
+}
 
 // --- Usage -----------------------------------------------------------------
 
@@ -78,16 +88,7 @@ TEST_P(Graph, MatchesTheCLibraryRandAtThatSecond)
 {
     REQUIRE_FAKETIME();
     auto [c, when] = GetParam();
-    std::vector<std::string> argv{"randgraph"};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    RunOptions opt;
-    opt.fake_time = when.c_str();
-    RunResult r = run_randgraph(argv, opt);
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    std::string want = expected_graph(static_cast<unsigned>(utc_seconds(when.c_str())), c.n, c.m);
-    ASSERT_EQ(r.out.size(), want.size());
-    EXPECT_TRUE(r.out == want) << "output differs from the C library's rand at " << when;
+    EXPECT_TRUE(writes_graph_at(when, c.args, c.n, c.m));
 }
 
 const GraphCase kGraphCases[] = {
@@ -123,7 +124,7 @@ const GraphCase kGraphCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Graph,
-                         testing::Combine(testing::ValuesIn(kGraphCases), testing::ValuesIn(kSeconds)));
+                         testing::Combine(testing::ValuesIn(kGraphCases), testing::ValuesIn(pinned_seconds())));
 
 // Millions of edges cross every block of draws and every buffer refill.
 class LargeGraph : public testing::TestWithParam<int> {};
@@ -132,20 +133,11 @@ TEST_P(LargeGraph, MatchesTheCLibraryRandOverMillionsOfEdges)
 {
     REQUIRE_FAKETIME();
     const int n = 3000017;  // not a multiple of any block size
-    const int m = GetParam();
-    RunOptions opt;
-    opt.fake_time = "2026-12-22 12:34:56";
-    RunResult r = run_randgraph({"randgraph", std::to_string(n), std::to_string(m)}, opt);
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    std::string want = expected_graph(static_cast<unsigned>(utc_seconds(opt.fake_time)), n, m);
-    ASSERT_EQ(r.out.size(), want.size());
-    EXPECT_TRUE(r.out == want) << "first difference at byte "
-                               << std::mismatch(r.out.begin(), r.out.end(), want.begin()).first -
-                                      r.out.begin();
+    EXPECT_TRUE(writes_graph_at("2026-12-22 12:34:56", {std::to_string(n), std::to_string(GetParam())}, n,
+                                GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Moduli, LargeGraph,
-                         testing::Values(1, 7, 1000, 10000, 10001, 1000000, 2147483647, -5));
+INSTANTIATE_TEST_SUITE_P(Moduli, LargeGraph, testing::ValuesIn(pinned_moduli()));
 
 // Runs at seconds where a draw meets a boundary: a node of 100000000, the
 // first that needs nine digits, and draws of 2^31 - 1 and 2^31 - 2, the only
@@ -170,14 +162,7 @@ TEST_P(Boundary, MatchesTheCLibraryRandWhereADrawMeetsTheBoundary)
     const BoundaryCase &c = GetParam();
     const std::string want = expected_graph(static_cast<unsigned>(utc_seconds(c.when)), c.n, c.m);
     ASSERT_NE(want.find(c.shows), std::string::npos) << "no \"" << c.shows << "\" at " << c.when;
-    RunOptions opt;
-    opt.fake_time = c.when;
-    RunResult r = run_randgraph({"randgraph", c.n_arg, c.m_arg}, opt);
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    ASSERT_EQ(r.out.size(), want.size());
-    EXPECT_TRUE(r.out == want) << "first difference at byte "
-                               << std::mismatch(r.out.begin(), r.out.end(), want.begin()).first -
-                                      r.out.begin();
+    EXPECT_TRUE(writes_graph_at(c.when, {c.n_arg, c.m_arg}, c.n, c.m));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Boundary,
@@ -215,7 +200,7 @@ TEST(Clock, RunsWithinOneSecondAreIdentical)
         if (std::time(nullptr) != before)
             continue;
         EXPECT_EQ(a.out, b.out);
-        EXPECT_EQ(a.out, expected_graph(static_cast<unsigned>(before), 50, 1000));
+        EXPECT_TRUE(same_graph(a.out, expected_graph(static_cast<unsigned>(before), 50, 1000)));
         return;
     }
     FAIL() << "no two runs fell within one second";
@@ -271,8 +256,8 @@ TEST(WriteError, FileSizeLimitFailsWithTheSystemsMessage)
         EXPECT_EQ(r.err, "randgraph: write error: File too large\n");
         std::ifstream in(path, std::ios::binary);
         const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_TRUE(got == want.substr(0, static_cast<size_t>(opt.file_size_limit)))
-            << "n=" << n << ": " << got.size() << " bytes written under a limit of " << opt.file_size_limit;
+        EXPECT_TRUE(same_graph(got, want.substr(0, static_cast<size_t>(opt.file_size_limit))))
+            << "n=" << n << ", under a limit of " << opt.file_size_limit << " bytes";
         std::remove(path.c_str());
     }
 }
@@ -290,7 +275,7 @@ TEST(ShortWrite, EveryWriteShortStillDeliversTheWholeGraph)
         EXPECT_EQ(r.exit_code, 0) << r.err;
         const std::string want = expected_graph(static_cast<unsigned>(utc_seconds(opt.fake_time)),
                                                 std::stoi(args[1]), std::stoi(args[2]));
-        EXPECT_TRUE(r.out == want) << args[1] << " edges: " << r.out.size() << " bytes, not " << want.size();
+        EXPECT_TRUE(same_graph(r.out, want)) << "n=" << args[1];
     }
     RunOptions opt;
     opt.preload = short_writes_library();

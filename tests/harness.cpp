@@ -1,5 +1,8 @@
 #include "harness.hpp"
 
+#include <algorithm>
+#include <fstream>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -19,20 +22,59 @@ const char *randgraph_path() { return RANDGRAPH_BIN; }
 
 const char *short_writes_library() { return RANDGRAPH_SHORT_WRITES; }
 
-const char *faketime_library()
+const char *faketime_library() { return RANDGRAPH_FAKETIME[0] ? RANDGRAPH_FAKETIME : nullptr; }
+
+// The lines of pinned.txt that start with the word kind, less that word.
+static std::vector<std::string> pinned(const char *kind)
 {
-    // The library for this build's own architecture: a multiarch system may
-    // also hold another's (libfaketime:i386, say), which the program cannot
-    // load.  Then the places of systems without multiarch.
-    static std::string found = [] {
-        for (std::string dir : {"/usr/lib/" RANDGRAPH_MULTIARCH, "/usr/lib64", "/usr/lib"}) {
-            std::string path = dir + "/faketime/libfaketime.so.1";
-            if (access(path.c_str(), R_OK) == 0)
-                return path;
-        }
-        return std::string();
+    std::ifstream in(RANDGRAPH_PINNED);
+    if (!in)
+        std::abort();
+    std::vector<std::string> values;
+    const std::string prefix = std::string(kind) + " ";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0)
+            values.push_back(line.substr(prefix.size()));
+    return values;
+}
+
+const std::vector<std::string> &pinned_seconds()
+{
+    static const std::vector<std::string> seconds = pinned("second");
+    return seconds;
+}
+
+const std::vector<int> &pinned_moduli()
+{
+    static const std::vector<int> moduli = [] {
+        std::vector<int> v;
+        for (const std::string &m : pinned("modulus"))
+            v.push_back(std::stoi(m));
+        return v;
     }();
-    return found.empty() ? nullptr : found.c_str();
+    return moduli;
+}
+
+testing::AssertionResult same_graph(const std::string &got, const std::string &want)
+{
+    if (got == want)
+        return testing::AssertionSuccess();
+    const size_t at = static_cast<size_t>(std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first -
+                                          got.begin());
+    // The line the first differing byte is on, in both.
+    const size_t newline = at == 0 ? std::string::npos : got.rfind('\n', at - 1);
+    const size_t start = newline == std::string::npos ? 0 : newline + 1;
+    auto line_at = [start](const std::string &s) {
+        if (start >= s.size())
+            return std::string("(end of output)");
+        std::string quoted(1, '"');
+        quoted.append(s, start, s.find('\n', start) - start);
+        return quoted += '"';
+    };
+    return testing::AssertionFailure()
+           << "line " << std::count(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(start), '\n') + 1
+           << " differs: got " << line_at(got) << ", want " << line_at(want) << " (" << got.size()
+           << " bytes, want " << want.size() << ")";
 }
 
 bool have_program(const char *name)

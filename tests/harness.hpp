@@ -2,6 +2,7 @@
 // match from the C library's own srand/rand and printf.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
 // The program's path, as built.
 const char *randgraph_path();
 
-// libfaketime's preload library, or nullptr when it is not installed.
+// libfaketime's preload library for this build's architecture, as CMake
+// found it, or nullptr when it is not installed.
 const char *faketime_library();
 
 // The tests' own preload library that makes every write to standard output
@@ -47,6 +49,14 @@ long long utc_seconds(const char *when);
 // seed, as the straightforward C program writes it: srand, then per edge
 // rand() % m twice and printf("   %d -- %d\n").
 std::string expected_graph(unsigned seed, int n, int m);
+
+// The seconds and the moduli every build is checked at (pinned.txt).
+const std::vector<std::string> &pinned_seconds();
+const std::vector<int> &pinned_moduli();
+
+// Whether got is the graph want, byte for byte; if not, the first line where
+// they differ, with its number, and both lengths.
+testing::AssertionResult same_graph(const std::string &got, const std::string &want);
 
 // Whether a program is on PATH.
 bool have_program(const char *name);

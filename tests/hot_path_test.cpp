@@ -1,6 +1,7 @@
 // The hot-path helpers against the slow obvious forms: the C library's rand,
 // the % operator and std::to_string.
 
+#include "divisors.hpp"
 #include "randgraph.hpp"
 
 #include <climits>
@@ -23,21 +24,10 @@ TEST(Draws, MatchTheCLibraryRandAcrossBlocks)
         for (int block = 0; block < 5; ++block) {
             next_block(draws);
             for (int k = 0; k < kBlock; ++k)
-                ASSERT_EQ(static_cast<int>(draws[31 + static_cast<size_t>(k)] >> 1), std::rand())
+                ASSERT_EQ(static_cast<int>(draws[kLag + static_cast<size_t>(k)] >> 1), std::rand())
                     << "seed " << seed << ", draw " << block * kBlock + k;
         }
     }
-}
-
-// Divisors where a reciprocal is most likely to be off: the smallest, powers
-// of two and ten and their neighbours, and the largest |m| there is.
-std::vector<uint32_t> edge_divisors()
-{
-    std::vector<uint32_t> d{1, 2,   3,     4,     5,     6,           7,           8,
-                            9, 641, 65535, 65536, 65537, 2147483646u, 2147483647u, 2147483648u};
-    for (uint32_t p = 10; p <= 1000000000; p *= 10)
-        d.insert(d.end(), {p - 1, p, p + 1});
-    return d;
 }
 
 TEST(Remainder, MatchesPercentForEdgeDivisorsAndDividends)
@@ -119,7 +109,7 @@ TEST(Decimal, WidthForADivisorWritesItsLargestRemainder)
 }
 
 // The longest line of each width class, and the bytes put_edge may store
-// past its end, fit in kMaxEdge bytes and the 3 bytes of slack it promises:
+// past its end, fit in kMaxEdge bytes and the kSlack bytes it promises:
 // nothing beyond them is touched.
 template <Width W>
 void expect_edge_fits(uint32_t node1, uint32_t node2)
@@ -129,7 +119,7 @@ void expect_edge_fits(uint32_t node1, uint32_t node2)
     char *end = put_edge<W>(buf, node1, node2);
     EXPECT_EQ(std::string(buf, end), "   " + std::to_string(node1) + " -- " + std::to_string(node2) + "\n");
     EXPECT_LE(end - buf, kMaxEdge);
-    EXPECT_EQ(std::string(buf + kMaxEdge + 3, buf + sizeof buf), std::string(sizeof buf - kMaxEdge - 3, '#'))
+    EXPECT_EQ(std::string(buf + kMaxEdge + kSlack, buf + sizeof buf), std::string(sizeof buf - kMaxEdge - kSlack, '#'))
         << "put_edge stored past its slack";
 }
 

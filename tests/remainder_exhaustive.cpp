@@ -1,9 +1,10 @@
 // Proof that mod_u32 equals % for every draw, 0 to 2^31 - 1, at the divisors
-// where a reciprocal is most likely to be off; and so does the remainder by
+// where a reciprocal is most likely to be off (divisors.hpp); and so does the remainder by
 // 32-bit halves that targets without a 128-bit integer use.  Takes a few
 // core-seconds per divisor, so it runs on every core; the first wrong
 // remainder stops every core, and is printed.
 
+#include "divisors.hpp"
 #include "randgraph.hpp"
 
 #include <atomic>
@@ -14,9 +15,7 @@
 int main()
 {
     using namespace randgraph;
-    const std::vector<uint32_t> divisors{1,        2,         3,          7,           10,
-                                         100,      1000,      10000,      100000,      1000000,
-                                         10000000, 100000000, 1000000000, 2147483647u, 2147483648u};
+    const std::vector<uint32_t> divisors = edge_divisors();
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     constexpr uint64_t kChunk = 1 << 20;  // draws between looks at the stop flag
     std::atomic<bool> failed{false};

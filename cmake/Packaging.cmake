@@ -1,0 +1,157 @@
+# Install rules and packages.  Read twice: by CMake, from CMakeLists.txt, and
+# by cpack before it makes each package, as its CPACK_PROJECT_CONFIG_FILE.
+
+# --- Read by cpack: refuse a package that would be wrong --------------------
+if(DEFINED CPACK_RANDGRAPH_SYSTEM)
+  # A .deb made without dpkg-shlibdeps would list no Depends at all, and
+  # without file CPack cannot tell which files are programs; a Windows build
+  # is no Debian package at all.
+  if(CPACK_GENERATOR STREQUAL "DEB")
+    if(CPACK_RANDGRAPH_SYSTEM STREQUAL "Windows")
+      message(FATAL_ERROR "no .deb of a Windows build; its package is cpack -G ZIP")
+    endif()
+    if(CPACK_RANDGRAPH_CROSSCOMPILING AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+      message(FATAL_ERROR "no .deb of this cross build: its toolchain file names no Debian architecture")
+    endif()
+    foreach(tool IN ITEMS "dpkg-shlibdeps dpkg-dev" "file file")
+      string(REPLACE " " ";" tool "${tool}")
+      list(GET tool 0 program)
+      list(GET tool 1 package)
+      find_program(found_${program} ${program})
+      if(NOT found_${program})
+        message(FATAL_ERROR "${program} is not installed (Debian package ${package}); the .deb needs it")
+      endif()
+    endforeach()
+  endif()
+  return()
+endif()
+
+# --- Read by CMake: what is installed ---------------------------------------
+include(GNUInstallDirs)
+# Directories 0755 whatever the umask (a user's own group often gives 0775),
+# in installs and in packages alike.
+set(RANDGRAPH_DIR_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                              WORLD_EXECUTE)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${RANDGRAPH_DIR_PERMISSIONS})
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${RANDGRAPH_DIR_PERMISSIONS})
+
+# The changelog in the format Debian reads a native package's changelog.gz
+# in: one entry per "## VERSION (YYYY-MM-DD)" section of CHANGELOG.md, each
+# "- " item a "  * " item, dated at midnight UTC of the section's day.  The
+# newest entry must be the project's version.
+function(debian_changelog markdown output)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${markdown})
+  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  # Sakamoto's day of the week: a month's offset from the one before March.
+  set(month_offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+  file(STRINGS ${markdown} lines ENCODING UTF-8)
+  set(text "")
+  set(trailer "")
+  set(newest "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^## ([0-9][^ ]*) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
+      set(version ${CMAKE_MATCH_1})
+      set(year ${CMAKE_MATCH_2})
+      math(EXPR month "${CMAKE_MATCH_3}")  # without the leading zero
+      set(day ${CMAKE_MATCH_4})
+      math(EXPR month_index "${month} - 1")
+      list(GET months ${month_index} month_name)
+      list(GET month_offsets ${month_index} offset)
+      set(y ${year})
+      if(month LESS 3)
+        math(EXPR y "${y} - 1")
+      endif()
+      math(EXPR weekday_index "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
+      list(GET weekdays ${weekday_index} weekday)
+      string(APPEND text "${trailer}${PROJECT_NAME} (${version}) unstable; urgency=medium\n\n")
+      set(trailer "\n -- ${RANDGRAPH_MAINTAINER}  ${weekday}, ${day} ${month_name} ${year} 00:00:00 +0000\n\n")
+      if(newest STREQUAL "")
+        set(newest ${version})
+      endif()
+    elseif(line MATCHES "^- (.*)")
+      string(APPEND text "  * ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^  +(.*)")
+      string(APPEND text "    ${CMAKE_MATCH_1}\n")
+    endif()
+  endforeach()
+  if(NOT newest STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "${markdown}: the newest entry is '${newest}', the project's version ${PROJECT_VERSION}")
+  endif()
+  string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
+  file(WRITE ${output} "${text}${trailer}")
+endfunction()
+
+if(WIN32)
+  # A zip of the program and its two texts: no man pages or Debian
+  # documentation on Windows.
+  install(TARGETS randgraph RUNTIME DESTINATION .)
+  install(FILES README.md LICENSE DESTINATION .)
+else()
+  # NAME.gz from the generated file NAME, compressed as Debian ships
+  # documentation; -n keeps the date out, so two builds give the same bytes.
+  find_program(GZIP gzip REQUIRED)
+  function(gzip_doc name)
+    add_custom_command(OUTPUT ${name}.gz
+                       COMMAND ${GZIP} -9n -c ${name} > ${name}.gz
+                       DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${name}
+                       COMMENT "Compressing ${name}")
+  endfunction()
+
+  # The man page carries the version.
+  configure_file(man/randgraph.1.in randgraph.1 @ONLY)
+  gzip_doc(randgraph.1)
+
+  # The licence in Debian's machine-readable copyright format.
+  file(READ LICENSE license)
+  string(REGEX REPLACE "\n$" "" license "${license}")
+  string(REGEX REPLACE "\n\n" "\n.\n" license "${license}")
+  string(REPLACE "\n" "\n " license "${license}")
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/copyright
+       "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+       "Upstream-Name: randgraph\n\n"
+       "Files: *\n"
+       "Copyright: 2026 The randgraph developers\n"
+       "License: Expat\n ${license}\n")
+
+  debian_changelog(${CMAKE_CURRENT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_CURRENT_BINARY_DIR}/changelog)
+  gzip_doc(changelog)
+  add_custom_target(randgraph_docs ALL DEPENDS randgraph.1.gz changelog.gz)
+
+  install(TARGETS randgraph RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/randgraph.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+# --- Read by CMake: the packages ---------------------------------------------
+set(CPACK_PACKAGE_NAME randgraph)
+set(CPACK_PACKAGE_VENDOR "The randgraph developers")
+set(CPACK_PACKAGE_CONTACT "${RANDGRAPH_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Lines of at most 80 columns, as Debian asks.
+set(CPACK_PACKAGE_DESCRIPTION "randgraph N M writes N edges between node numbers drawn from 0 to M - 1
+as an undirected DOT multigraph, seeded from the clock in whole seconds.
+It makes test inputs for graph tools, from a small picture for dot to a
+billion-edge stream.")
+if(WIN32)
+  set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-win64")
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}")
+endif()
+# A cross build's .deb is labelled with its target's Debian architecture,
+# which its toolchain file names; cpack refuses one whose file names none.
+# A native build's is what dpkg says this machine is.
+if(CMAKE_CROSSCOMPILING)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${RANDGRAPH_DEBIAN_ARCH}")
+endif()
+set(CPACK_RANDGRAPH_SYSTEM ${CMAKE_SYSTEM_NAME})
+set(CPACK_RANDGRAPH_CROSSCOMPILING ${CMAKE_CROSSCOMPILING})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS graphviz)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_FILE})
+include(CPack)
