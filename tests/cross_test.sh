@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds for other machines must write what this machine's build writes,
-# byte for byte: 32-bit x86, ARM (hard and soft float) and POWER (big-
-# endian), 64-bit ARM, POWER (little-endian), RISC-V, MIPS and big-endian
-# s390x, each built through this project's CMake with Debian's cross g++ and
-# run under qemu-user.  The other tests hold this machine's build to the C
-# library's rand.
+# byte for byte: every Linux target with a toolchain file in cmake/
+# (scripts/cross-targets), 32- and 64-bit, little- and big-endian, each
+# built through this project's CMake with Debian's cross g++ and run under
+# qemu-user.  The other tests hold this machine's build to the C library's
+# rand.
 #
 # The clock is pinned in the guest by a preload library of the tests' own
 # (pin_time.c, built for the guest), loaded into a dynamically linked build
@@ -15,24 +15,14 @@
 #
 #   cross_test.sh SOURCE_DIR WORK_DIR NATIVE_RANDGRAPH LIBFAKETIME
 set -euo pipefail
-src=$1 work=$2 native=$3 faketime_lib=$4
-
-fail() {
-    echo "cross: $*" >&2
-    exit 1
-}
-
-# triple:qemu's name for the machine
-targets=(i686-linux-gnu:i386 arm-linux-gnueabihf:arm arm-linux-gnueabi:arm aarch64-linux-gnu:aarch64
-    s390x-linux-gnu:s390x powerpc64le-linux-gnu:ppc64le riscv64-linux-gnu:riscv64
-    mips64el-linux-gnuabi64:mips64el powerpc-linux-gnu:ppc)
-# The seconds the other tests pin: seed 0, today, past 2^31 and past 2^32.
-seconds=("1970-01-01 00:00:00" "2026-12-22 12:34:56" "2040-01-01 00:00:00" "2107-01-01 00:00:01")
-moduli=(1 7 10001 1000000 2147483647 -5)
-n=100001 # spans many blocks of draws
+test_name=cross
+# shellcheck source=tests/common.sh
+. "$(dirname "$0")/common.sh"
 limit=120 # seconds for any one qemu run
 
-[ -r "$faketime_lib" ] || fail "libfaketime is not installed (Debian package faketime)"
+# triple:qemu's name for the machine
+mapfile -t targets < <("$src/scripts/cross-targets" | awk '{ print $1 ":" $4 }')
+[ "${#targets[@]}" -gt 0 ] || fail "no cross toolchain files in $src/cmake"
 command -v gcc >/dev/null || fail "gcc is not installed (Debian package gcc)"
 for target in "${targets[@]}"; do
     triple=${target%%:*}
@@ -40,20 +30,7 @@ for target in "${targets[@]}"; do
     command -v "qemu-${target#*:}" >/dev/null || fail "qemu-${target#*:} is not installed (Debian package qemu-user)"
 done
 
-# What this machine writes at each pinned second and modulus.
-mkdir -p "$work/want"
-for s in "${!seconds[@]}"; do
-    for m in "${moduli[@]}"; do
-        LD_PRELOAD=$faketime_lib FAKETIME=${seconds[s]} TZ=UTC "$native" "$n" "$m" >"$work/want/${s}_$m"
-    done
-done
-
-# configure_and_build BUILD_DIR TRIPLE CMAKE_ARGS...
-configure_and_build() {
-    cmake -S "$src" -B "$1" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$2.cmake" -DCMAKE_BUILD_TYPE=Release \
-        -DRANDGRAPH_TESTS=OFF "${@:3}" >/dev/null
-    cmake --build "$1" --target randgraph -j 2 >/dev/null
-}
+native_graphs
 
 # Standard output of a guest run at second number s: pinned RUNNER s ARGS...
 pinned() {
@@ -68,7 +45,7 @@ check_target() {
     # The build as shipped: static, at the real clock, in the same second as
     # this machine's; a short graph, so that on a busy machine too some try
     # falls within one second.
-    configure_and_build "$build/static" "$triple" -DCMAKE_CXX_FLAGS=-Werror
+    configure_and_build "$build/static" "$triple"
     for t in $(seq 20); do
         s=$(date +%s)
         "$native" 1000 1000 >"$build/want-now"
@@ -79,8 +56,7 @@ check_target() {
     done
     cmp "$build/want-now" "$build/got-now" || fail "$triple (static) differs at the real clock"
     # The same tree linked dynamically, for the pinned clock.
-    configure_and_build "$build/dynamic" "$triple" -DCMAKE_CXX_FLAGS=-Werror \
-        "-DCMAKE_EXE_LINKER_FLAGS=-static-libstdc++ -static-libgcc"
+    configure_and_build "$build/dynamic" "$triple" "-DCMAKE_EXE_LINKER_FLAGS=-static-libstdc++ -static-libgcc"
     pin=$build/pin_time.so
     "$triple-gcc" -O2 -Wall -Wextra -Werror -shared -fPIC -D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64 \
         -o "$pin" "$src/tests/pin_time.c"
@@ -94,7 +70,7 @@ check_target() {
     # 32-bit x86 keeps a 32-bit time_t unless asked: without the build's
     # 64-bit time flags the clock would be wrong past 2038.
     if [ "$triple" = i686-linux-gnu ]; then
-        configure_and_build "$build/time32" "$triple" "-DCMAKE_CXX_FLAGS=-U_TIME_BITS -U_FILE_OFFSET_BITS" \
+        configure_and_build "$build/time32" "$triple" "-DCMAKE_CXX_FLAGS=-Werror -U_TIME_BITS -U_FILE_OFFSET_BITS" \
             "-DCMAKE_EXE_LINKER_FLAGS=-static-libstdc++ -static-libgcc"
         pinned "$guest" 0 "$build/time32/randgraph" "$n" 7 | cmp -s "$work/want/0_7" - ||
             fail "$triple without 64-bit time differs at ${seconds[0]}: the pinned clock does not reach it"

@@ -12,30 +12,19 @@
 #
 #   windows_test.sh SOURCE_DIR WORK_DIR NATIVE_RANDGRAPH LIBFAKETIME
 set -euo pipefail
-src=$1 work=$2 native=$3 faketime_lib=$4
-
-fail() {
-    echo "windows: $*" >&2
-    exit 1
-}
-
-# The seconds the other tests pin: seed 0, today, past 2^31 and past 2^32.
-seconds=("1970-01-01 00:00:00" "2026-12-22 12:34:56" "2040-01-01 00:00:00" "2107-01-01 00:00:01")
-moduli=(1 7 10001 1000000 2147483647 -5)
-n=100001 # spans many blocks of draws
+test_name=windows
+# shellcheck source=tests/common.sh
+. "$(dirname "$0")/common.sh"
 limit=120 # seconds for any one Wine call, the prefix's creation included
 
 loader=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
-[ -r "$faketime_lib" ] || fail "libfaketime is not installed (Debian package faketime)"
 command -v x86_64-w64-mingw32-g++ >/dev/null ||
     fail "x86_64-w64-mingw32-g++ is not installed (Debian package g++-mingw-w64-x86-64-win32)"
 [ -x "$loader" ] && [ -x "$wineserver" ] || fail "64-bit Wine is not installed (Debian package wine64)"
 
 build=$work/build
-cmake -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/x86_64-w64-mingw32.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DRANDGRAPH_TESTS=OFF -DCMAKE_CXX_FLAGS=-Werror >/dev/null
-cmake --build "$build" --target randgraph -j 2 >/dev/null
+configure_and_build "$build" x86_64-w64-mingw32
 exe=$build/randgraph.exe
 
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -54,11 +43,11 @@ pinned() {
     LD_PRELOAD=$faketime_lib FAKETIME=${seconds[$1]} TZ=UTC timeout "$limit" "$loader" "$exe" "${@:2}"
 }
 
+native_graphs
 for s in "${!seconds[@]}"; do
     for m in "${moduli[@]}"; do
-        LD_PRELOAD=$faketime_lib FAKETIME=${seconds[s]} TZ=UTC "$native" "$n" "$m" | sed 's/$/\r/' >"$work/want"
         pinned "$s" "$n" "$m" >"$work/got" || fail "randgraph.exe failed at ${seconds[s]}, n=$n m=$m"
-        cmp "$work/want" "$work/got" || fail "randgraph.exe differs at ${seconds[s]}, n=$n m=$m"
+        sed 's/$/\r/' "$work/want/${s}_$m" | cmp - "$work/got" || fail "randgraph.exe differs at ${seconds[s]}, n=$n m=$m"
     done
 done
 
