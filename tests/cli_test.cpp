@@ -124,7 +124,8 @@ const GraphCase kGraphCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Graph,
-                         testing::Combine(testing::ValuesIn(kGraphCases), testing::ValuesIn(pinned_seconds())));
+                         testing::Combine(testing::ValuesIn(kGraphCases),
+                                          testing::ValuesIn(pinned_seconds())));
 
 // Millions of edges cross every block of draws and every buffer refill.
 class LargeGraph : public testing::TestWithParam<int> {};

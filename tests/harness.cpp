@@ -59,8 +59,8 @@ testing::AssertionResult same_graph(const std::string &got, const std::string &w
 {
     if (got == want)
         return testing::AssertionSuccess();
-    const size_t at = static_cast<size_t>(std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first -
-                                          got.begin());
+    const size_t at = static_cast<size_t>(
+        std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
     // The line the first differing byte is on, in both.
     const size_t newline = at == 0 ? std::string::npos : got.rfind('\n', at - 1);
     const size_t start = newline == std::string::npos ? 0 : newline + 1;

@@ -119,7 +119,8 @@ void expect_edge_fits(uint32_t node1, uint32_t node2)
     char *end = put_edge<W>(buf, node1, node2);
     EXPECT_EQ(std::string(buf, end), "   " + std::to_string(node1) + " -- " + std::to_string(node2) + "\n");
     EXPECT_LE(end - buf, kMaxEdge);
-    EXPECT_EQ(std::string(buf + kMaxEdge + kSlack, buf + sizeof buf), std::string(sizeof buf - kMaxEdge - kSlack, '#'))
+    EXPECT_EQ(std::string(buf + kMaxEdge + kSlack, buf + sizeof buf),
+              std::string(sizeof buf - kMaxEdge - kSlack, '#'))
         << "put_edge stored past its slack";
 }
 
