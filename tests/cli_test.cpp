@@ -4,14 +4,18 @@
 #include "harness.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <unistd.h>
 
 namespace {
 
@@ -166,15 +170,23 @@ TEST_P(Boundary, MatchesTheCLibraryRandWhereADrawMeetsTheBoundary)
     EXPECT_TRUE(writes_graph_at(c.when, {c.n_arg, c.m_arg}, c.n, c.m));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Boundary,
-                         testing::Values(BoundaryCase{"2026-12-23 04:51:42", "30000", "100000001", 30000,
-                                                      100000001, " -- 100000000\n"},
-                                         // Saturated: -2^31, where 2^31 - 1 is its own remainder.
-                                         BoundaryCase{"2026-12-24 00:32:59", "10000", "-21474836470", 10000,
-                                                      INT_MIN, " -- 2147483647\n"},
-                                         // Saturated: 2^31 - 1, where 2^31 - 2 is.
-                                         BoundaryCase{"2026-12-24 03:33:43", "2000", "9999999999", 2000,
-                                                      INT_MAX, "   2147483646 -- "}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Boundary,
+    testing::Values(
+        BoundaryCase{"2026-12-23 04:51:42", "30000", "100000001", 30000, 100000001, " -- 100000000\n"},
+        // Line 9964 holds a draw of 2^31 - 1: its own remainder by
+        // -2^31, 0 by 2^31 - 1.  Both ends of the int range, and
+        // one past each, which saturates to it.
+        BoundaryCase{"2026-12-24 00:32:59", "10000", "-2147483648", 10000, INT_MIN,
+                     "   31848722 -- 2147483647\n"},
+        BoundaryCase{"2026-12-24 00:32:59", "10000", "-2147483649", 10000, INT_MIN,
+                     "   31848722 -- 2147483647\n"},
+        BoundaryCase{"2026-12-24 00:32:59", "10000", "-21474836470", 10000, INT_MIN,
+                     "   31848722 -- 2147483647\n"},
+        BoundaryCase{"2026-12-24 00:32:59", "10000", "2147483647", 10000, INT_MAX, "   31848722 -- 0\n"},
+        BoundaryCase{"2026-12-24 00:32:59", "10000", "2147483648", 10000, INT_MAX, "   31848722 -- 0\n"},
+        // Saturated: 2^31 - 1, where a draw of 2^31 - 2 is its own remainder.
+        BoundaryCase{"2026-12-24 03:33:43", "2000", "9999999999", 2000, INT_MAX, "   2147483646 -- "}));
 
 // m of 0 is only an error when there is an edge to draw.
 TEST(Graph, ZeroModulusWithEdgesFailsWithNothingOnStandardOutput)
@@ -246,8 +258,8 @@ TEST(WriteError, FileSizeLimitFailsWithTheSystemsMessage)
     };
     for (auto [n, limit] : {Case{10, -1}, Case{300000, 1000003}, Case{300000, -1}, Case{10, 0}}) {
         const std::string want = expected_graph(static_cast<unsigned>(utc_seconds(when)), n, 5);
-        const std::string path = testing::TempDir() + "randgraph_fsize";
-        std::ofstream(path, std::ios::trunc).close();
+        std::string path = testing::TempDir() + "randgraph_fsize.XXXXXX";
+        close(mkstemp(path.data()));
         RunOptions opt;
         opt.fake_time = when;
         opt.stdout_path = path.c_str();
@@ -283,6 +295,55 @@ TEST(ShortWrite, EveryWriteShortStillDeliversTheWholeGraph)
     EXPECT_EQ(run_randgraph(cmd({}), opt).out, "Usage: randgraph <n> <m>");
 }
 
+// Every error a write can return ends the run with the system's reason and
+// status 1, at the first write (the usage line and a small graph have only
+// the last) and later (a large one); only EINTR, a write interrupted before
+// any byte went through, is tried again, and the graph arrives whole
+// (write_errors.c).
+TEST(WriteError, EachErrorEndsTheRunWithItsReasonAndOnlyEintrIsRetried)
+{
+    REQUIRE_FAKETIME();
+    const char *when = "2026-12-22 12:34:56";
+    for (int e : {EPERM, EIO, EBADF, EAGAIN, ENOMEM, EACCES, EFAULT, EINVAL, EFBIG, ENOSPC, EPIPE, EDQUOT,
+                  ENOBUFS, ECONNRESET}) {
+        struct Case {
+            std::vector<std::string> args;
+            const char *at;  // the first write that fails, from 0
+        };
+        for (const auto &[args, at] :
+             {Case{cmd({}), "0"}, Case{cmd({"10", "5"}), "0"}, Case{cmd({"2000000", "1000000"}), "0"},
+              Case{cmd({"2000000", "1000000"}), "3"}}) {
+            RunOptions opt;
+            opt.fake_time = when;
+            opt.preload = write_errors_library();
+            opt.extra_env = {"WRITE_ERROR=" + std::to_string(e), std::string("WRITE_ERROR_AT=") + at};
+            opt.timeout = 10;
+            const RunResult r = run_randgraph(args, opt);
+            SCOPED_TRACE(std::string(std::strerror(e)) + " from write " + at + ", " +
+                         std::to_string(args.size() - 1) + " arguments");
+            EXPECT_FALSE(r.timed_out);
+            EXPECT_EQ(r.exit_code, 1);
+            EXPECT_EQ(r.err, std::string("randgraph: write error: ") + std::strerror(e) + "\n");
+            if (HasFailure())
+                return;
+        }
+    }
+    for (auto args : {cmd({"10", "5"}), cmd({"300000", "1000000"})}) {
+        RunOptions opt;
+        opt.fake_time = when;
+        opt.preload = write_errors_library();
+        opt.extra_env = {"WRITE_ERROR=" + std::to_string(EINTR)};
+        const RunResult r = run_randgraph(args, opt);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_TRUE(same_graph(r.out, expected_graph(static_cast<unsigned>(utc_seconds(when)),
+                                                     std::stoi(args[1]), std::stoi(args[2]))));
+    }
+    RunOptions opt;
+    opt.preload = write_errors_library();
+    opt.extra_env = {"WRITE_ERROR=" + std::to_string(EINTR)};
+    EXPECT_EQ(run_randgraph(cmd({}), opt).out, "Usage: randgraph <n> <m>");
+}
+
 TEST(WriteError, ClosedStandardOutputFails)
 {
     RunOptions opt;
@@ -302,6 +363,24 @@ TEST(WriteError, BrokenPipeWithSigpipeIgnoredFails)
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "randgraph: write error: Broken pipe\n");
+}
+
+// Into a pipe the program asks for 1 MiB, so that each write hands over a
+// whole buffer; where the system caps pipes below that for this user, the
+// pipe keeps its size.
+TEST(Pipe, GraphOutputAsksForAOneMebibytePipe)
+{
+    long max_size = 0;
+    std::ifstream("/proc/sys/fs/pipe-max-size") >> max_size;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const long default_size = fcntl(fds[0], F_GETPIPE_SZ);
+    close(fds[0]);
+    close(fds[1]);
+    const long want = max_size >= (1 << 20) || geteuid() == 0 ? 1 << 20 : default_size;
+    RunResult r = run_randgraph(cmd({"10", "5"}));
+    ASSERT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.pipe_size, want) << "pipe-max-size " << max_size;
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ const char *randgraph_path() { return RANDGRAPH_BIN; }
 
 const char *short_writes_library() { return RANDGRAPH_SHORT_WRITES; }
 
+const char *write_errors_library() { return RANDGRAPH_WRITE_ERRORS; }
+
 const char *faketime_library() { return RANDGRAPH_FAKETIME[0] ? RANDGRAPH_FAKETIME : nullptr; }
 
 // The lines of pinned.txt that start with the word kind, less that word.
@@ -197,6 +199,8 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
                 (k == 0 ? r.out : r.err).append(buf, static_cast<size_t>(got));
             if (got <= 0 ||
                 (k == 0 && opt.read_limit >= 0 && static_cast<long>(r.out.size()) >= opt.read_limit)) {
+                if (k == 0 && !opt.stdout_path)
+                    r.pipe_size = fcntl(fd, F_GETPIPE_SZ);
                 close(fd);
                 fd = -1;
             }

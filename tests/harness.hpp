@@ -25,6 +25,7 @@ struct RunResult {
     bool timed_out = false;
     long max_rss_kib = 0;  // peak resident size
     double seconds = 0;    // wall time until the child ended
+    long pipe_size = -1;   // the standard output pipe's size when the child closed it (-1: no pipe)
 };
 
 // Run randgraph with argv exactly as given: argv[0] is what the program sees
@@ -41,6 +42,10 @@ const char *faketime_library();
 // The tests' own preload library that makes every write to standard output
 // short (short_writes.c).
 const char *short_writes_library();
+
+// The tests' own preload library that fails writes to standard output with
+// the error WRITE_ERROR names (write_errors.c).
+const char *write_errors_library();
 
 // Seconds since the epoch of a UTC time written "YYYY-MM-DD hh:mm:ss".
 long long utc_seconds(const char *when);

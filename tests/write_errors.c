@@ -1,0 +1,26 @@
+/* Test-only preload library: writes to standard output fail with the error
+ * number WRITE_ERROR names, from the write numbered WRITE_ERROR_AT on (0,
+ * the first, when unset).  EINTR alone is transient, as a signal that
+ * arrives before any byte went through: every other write fails with it
+ * and the next is let through, so a program that retries loses nothing.
+ * Never linked into the program; the tests preload it. */
+#define _GNU_SOURCE
+#include <errno.h>
+#include <stdlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+ssize_t write(int fd, const void *buf, size_t len)
+{
+    static long calls;
+    const char *error = getenv("WRITE_ERROR"), *at = getenv("WRITE_ERROR_AT");
+    if (fd == STDOUT_FILENO && error) {
+        const int e = atoi(error);
+        const long call = calls++;
+        if (e == EINTR ? call % 2 == 0 : call >= (at ? atol(at) : 0)) {
+            errno = e;
+            return -1;
+        }
+    }
+    return syscall(SYS_write, fd, buf, len);
+}
