@@ -44,17 +44,26 @@ check_target() {
     local guest="$qemu -L /usr/$triple"
     # The build as shipped: static, at the real clock, in the same second as
     # this machine's; a short graph, so that on a busy machine too some try
-    # falls within one second.
+    # falls within one second.  The C library may read a coarse clock a few
+    # milliseconds behind date's, so a try at a second's very start can see
+    # two seconds; one try that matches is enough, since another second's
+    # graph never does.
     configure_and_build "$build/static" "$triple"
+    local within=0 matched=0
     for t in $(seq 20); do
         s=$(date +%s)
         "$native" 1000 1000 >"$build/want-now"
         timeout "$limit" "$qemu" "$build/static/randgraph" 1000 1000 >"$build/got-now" ||
             fail "$triple (static) failed under $qemu (status $?)"
-        [ "$(date +%s)" != "$s" ] || break
-        [ "$t" != 20 ] || fail "$triple (static): no two runs fell within one second"
+        [ "$(date +%s)" = "$s" ] || continue
+        within=$((within + 1))
+        if cmp -s "$build/want-now" "$build/got-now"; then
+            matched=1
+            break
+        fi
     done
-    cmp "$build/want-now" "$build/got-now" || fail "$triple (static) differs at the real clock"
+    [ "$within" -gt 0 ] || fail "$triple (static): no two runs fell within one second"
+    [ "$matched" = 1 ] || fail "$triple (static) differs at the real clock, in all $within tries within one second"
     # The same tree linked dynamically, for the pinned clock.
     configure_and_build "$build/dynamic" "$triple" "-DCMAKE_EXE_LINKER_FLAGS=-static-libstdc++ -static-libgcc"
     pin=$build/pin_time.so
