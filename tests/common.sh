@@ -4,10 +4,12 @@
 #   NAME_test.sh SOURCE_DIR WORK_DIR NATIVE_RANDGRAPH LIBFAKETIME
 #
 # It sets src, work, native and faketime_lib from those arguments, seconds
-# and moduli from pinned.txt, and n; and it defines fail, native_graphs and
-# configure_and_build.  The including script sets test_name first.
+# and moduli from pinned.txt, n and limit; and it defines fail,
+# native_graphs, configure_and_build, start_wine and wine_pinned.  The
+# including script sets test_name first.
 src=$1 work=$2 native=$3 faketime_lib=$4
 n=100001 # spans many blocks of draws
+limit=120 # seconds for any one run under qemu or Wine, a Wine prefix's creation included
 
 # Stop the test, naming it: fail MESSAGE...
 fail() {
@@ -33,10 +35,51 @@ native_graphs() {
     done
 }
 
+# A program must write what this machine's build writes at the real clock,
+# in the same second: same_at_real_clock NAME DIR COMMAND..., with DIR for
+# its files.  A short graph, so that on a busy machine too some try falls
+# within one second.  The C library may read a coarse clock a few
+# milliseconds behind date's, so a try at a second's very start can see two
+# seconds; one try that matches is enough, since another second's graph
+# never does.
+same_at_real_clock() {
+    local name=$1 dir=$2 s t within=0
+    for t in $(seq 20); do
+        s=$(date +%s)
+        "$native" 1000 1000 >"$dir/want-now"
+        timeout "$limit" "${@:3}" 1000 1000 >"$dir/got-now" || fail "$name failed (status $?)"
+        [ "$(date +%s)" = "$s" ] || continue
+        within=$((within + 1))
+        cmp -s "$dir/want-now" "$dir/got-now" && return 0
+    done
+    [ "$within" -gt 0 ] || fail "$name: no two runs fell within one second"
+    fail "$name differs at the real clock, in all $within tries within one second"
+}
+
 # The program alone, built through this project's CMake with a toolchain
 # file of cmake/: configure_and_build BUILD_DIR TOOLCHAIN CMAKE_ARGS...
 configure_and_build() {
     cmake -S "$src" -B "$1" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$2.cmake" -DCMAKE_BUILD_TYPE=Release \
         -DRANDGRAPH_TESTS=OFF -DCMAKE_CXX_FLAGS=-Werror "${@:3}" >/dev/null
     cmake --build "$1" --target randgraph -j 2 >/dev/null
+}
+
+# 64-bit Wine in a prefix of the test's own: start_wine PREFIX.  Its
+# wineserver is started at the real clock (one started under a frozen clock
+# never exits) and stopped when the test ends; no other process is touched.
+loader=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+start_wine() {
+    [ -x "$loader" ] && [ -x "$wineserver" ] || fail "64-bit Wine is not installed (Debian package wine64)"
+    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    unset DISPLAY WAYLAND_DISPLAY
+    trap 'timeout 60 "$wineserver" -k 2>/dev/null || true' EXIT
+    mkdir -p "$WINEPREFIX"
+    timeout "$limit" "$wineserver" -p
+}
+
+# A Windows program's standard output under Wine at a pinned second:
+# wine_pinned "YYYY-MM-DD hh:mm:ss" EXE ARGS...
+wine_pinned() {
+    LD_PRELOAD=$faketime_lib FAKETIME=$1 TZ=UTC timeout "$limit" "$loader" "${@:2}"
 }

@@ -18,7 +18,6 @@ set -euo pipefail
 test_name=cross
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
-limit=120 # seconds for any one qemu run
 
 # triple:qemu's name for the machine
 mapfile -t targets < <("$src/scripts/cross-targets" | awk '{ print $1 ":" $4 }')
@@ -42,28 +41,9 @@ pinned() {
 check_target() {
     local triple=$1 qemu=qemu-$2 build=$work/$1 s m t pin
     local guest="$qemu -L /usr/$triple"
-    # The build as shipped: static, at the real clock, in the same second as
-    # this machine's; a short graph, so that on a busy machine too some try
-    # falls within one second.  The C library may read a coarse clock a few
-    # milliseconds behind date's, so a try at a second's very start can see
-    # two seconds; one try that matches is enough, since another second's
-    # graph never does.
+    # The build as shipped: static, at the real clock.
     configure_and_build "$build/static" "$triple"
-    local within=0 matched=0
-    for t in $(seq 20); do
-        s=$(date +%s)
-        "$native" 1000 1000 >"$build/want-now"
-        timeout "$limit" "$qemu" "$build/static/randgraph" 1000 1000 >"$build/got-now" ||
-            fail "$triple (static) failed under $qemu (status $?)"
-        [ "$(date +%s)" = "$s" ] || continue
-        within=$((within + 1))
-        if cmp -s "$build/want-now" "$build/got-now"; then
-            matched=1
-            break
-        fi
-    done
-    [ "$within" -gt 0 ] || fail "$triple (static): no two runs fell within one second"
-    [ "$matched" = 1 ] || fail "$triple (static) differs at the real clock, in all $within tries within one second"
+    same_at_real_clock "$triple (static)" "$build" "$qemu" "$build/static/randgraph"
     # The same tree linked dynamically, for the pinned clock.
     configure_and_build "$build/dynamic" "$triple" "-DCMAKE_EXE_LINKER_FLAGS=-static-libstdc++ -static-libgcc"
     pin=$build/pin_time.so

@@ -4,43 +4,29 @@
 # Debian's MinGW-w64 and run under 64-bit Wine at pinned seconds; and the
 # usage line and the error for m = 0 as on Linux.
 #
-# The clock is pinned by libfaketime preloaded into Wine's 64-bit loader.
-# The Wine prefix is the work directory's own, and its wineserver is started
-# at the real clock (one started under a frozen clock never exits) and
-# stopped at the end; no other process is touched.  Every Wine call has a
-# time limit.
+# The clock is pinned by libfaketime preloaded into Wine's 64-bit loader, in
+# a Wine prefix of the work directory's own (common.sh's start_wine).
 #
 #   windows_test.sh SOURCE_DIR WORK_DIR NATIVE_RANDGRAPH LIBFAKETIME
 set -euo pipefail
 test_name=windows
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
-limit=120 # seconds for any one Wine call, the prefix's creation included
 
-loader=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
 command -v x86_64-w64-mingw32-g++ >/dev/null ||
     fail "x86_64-w64-mingw32-g++ is not installed (Debian package g++-mingw-w64-x86-64-win32)"
-[ -x "$loader" ] && [ -x "$wineserver" ] || fail "64-bit Wine is not installed (Debian package wine64)"
 
 build=$work/build
 configure_and_build "$build" x86_64-w64-mingw32
 exe=$build/randgraph.exe
 
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-stop_wine() {
-    timeout 60 "$wineserver" -k 2>/dev/null || true
-}
-trap stop_wine EXIT
-mkdir -p "$WINEPREFIX"
-timeout "$limit" "$wineserver" -p
+start_wine "$work/prefix"
 # The first run in a new prefix sets it up and says so on standard error.
 timeout "$limit" "$loader" "$exe" >/dev/null 2>&1 || fail "randgraph.exe does not start under Wine"
 
 # Standard output of randgraph.exe at second number s: pinned s ARGS...
 pinned() {
-    LD_PRELOAD=$faketime_lib FAKETIME=${seconds[$1]} TZ=UTC timeout "$limit" "$loader" "$exe" "${@:2}"
+    wine_pinned "${seconds[$1]}" "$exe" "${@:2}"
 }
 
 native_graphs

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Every file of a release, tested as its user runs it: scripts/release run
+# twice, in two clones of this commit, must give the same SHA256SUMS, which
+# sha256sum -c accepts and which lists exactly the files beside it.  Then:
+# each Linux tarball unpacked and its program run under qemu-user at the
+# pinned seconds and moduli against this machine's build (at the real clock
+# where qemu-user is a static program, which libfaketime cannot reach), the
+# one for this machine also alone in an empty root; the .deb passed by
+# lintian, installed, run and removed (as root); the zip's program run under
+# Wine; and the source tarball unpacked where there is no git, built and its
+# quick suite passed.
+#
+#   release_test.sh SOURCE_DIR WORK_DIR NATIVE_RANDGRAPH LIBFAKETIME
+set -euo pipefail
+test_name=release
+# shellcheck source=tests/common.sh
+. "$(dirname "$0")/common.sh"
+rm -rf "$work"
+mkdir -p "$work"
+version=$(sed -n 's/^project(randgraph VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+name=randgraph-$version
+git -C "$src" rev-parse HEAD >/dev/null 2>&1 || fail "$src is no git checkout: a release is made from a commit"
+
+# Two runs in two clones, the same bytes.
+for k in 1 2; do
+    git clone -q "$src" "$work/clone$k"
+    git -C "$work/clone$k" checkout -q "$(git -C "$src" rev-parse HEAD)"
+    "$work/clone$k/scripts/release" "$work/out$k" >/dev/null || fail "scripts/release failed"
+done
+out=$work/out1
+cmp "$work/out1/SHA256SUMS" "$work/out2/SHA256SUMS" || fail "two runs of scripts/release differ"
+(cd "$out" && sha256sum --quiet -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
+[ "$(cd "$out" && ls | grep -vx SHA256SUMS)" = "$(awk '{ print $2 }' "$out/SHA256SUMS")" ] ||
+    fail "SHA256SUMS does not list exactly the files beside it"
+cat "$out/SHA256SUMS"
+
+native_graphs
+
+# ARCH QEMU for each Linux tarball: this machine's, then the cross targets'.
+{
+    echo "$(dpkg --print-architecture) $(uname -m)"
+    "$src/scripts/cross-targets" | awk '{ print $3, $4 }'
+} >"$work/linux"
+[ "$(wc -l <"$work/linux")" = "$(ls "$out" | grep -c -- '-linux-')" ] || fail "not one tarball per Linux target"
+
+check_linux() {
+    local arch=$1 qemu=qemu-$2 top=$name-linux-$1 dir=$work/linux-$1 s m
+    mkdir -p "$dir"
+    [ "$(tar tzf "$out/$top.tar.gz" | sort | tr '\n' ' ')" = \
+        "$top/ $top/LICENSE $top/README.md $top/randgraph $top/randgraph.1 " ] || fail "$top.tar.gz: wrong contents"
+    tar -C "$dir" -xzf "$out/$top.tar.gz"
+    local program=$dir/$top/randgraph
+    command -v "$qemu" >/dev/null || fail "$qemu is not installed (Debian package qemu-user)"
+    if ldd "$(command -v "$qemu")" >/dev/null 2>&1; then
+        for s in "${!seconds[@]}"; do
+            for m in "${moduli[@]}"; do
+                LD_PRELOAD=$faketime_lib FAKETIME=${seconds[s]} TZ=UTC timeout "$limit" "$qemu" "$program" "$n" "$m" \
+                    >"$dir/got" || fail "$top failed under $qemu at ${seconds[s]}, n=$n m=$m"
+                cmp "$work/want/${s}_$m" "$dir/got" || fail "$top differs at ${seconds[s]}, n=$n m=$m"
+            done
+        done
+        echo "release: $top writes the same bytes at ${#seconds[@]} seconds and ${#moduli[@]} moduli"
+    else
+        same_at_real_clock "$top under $qemu" "$dir" "$qemu" "$program"
+        echo "release: $top writes the same bytes at the real clock ($qemu is static)"
+    fi
+}
+pids=()
+while read -r arch qemu; do
+    check_linux "$arch" "$qemu" >"$work/linux-$arch.log" 2>&1 &
+    pids+=($!)
+done <"$work/linux"
+failed=0
+for pid in "${pids[@]}"; do
+    wait "$pid" || failed=1
+done
+cat "$work"/linux-*.log
+((failed == 0)) || fail "a Linux tarball failed; see above"
+
+# This machine's program needs nothing but itself.
+mkdir -p "$work/empty"
+cp "$work/linux-$(dpkg --print-architecture)/$name-linux-$(dpkg --print-architecture)/randgraph" "$work/empty/"
+same_at_real_clock "the static program in an empty root" "$work" unshare -r chroot "$work/empty" /randgraph
+echo "release: this machine's static program runs in an empty root"
+
+# The .deb, as apt installs it.
+deb=$(ls "$out"/randgraph_"$version"_*.deb)
+lintian --fail-on error,warning "$deb" || fail "lintian rejects $(basename "$deb")"
+if [ "$(id -u)" = 0 ]; then
+    ! dpkg -s randgraph >/dev/null 2>&1 || fail "randgraph is installed here already; this test installs and removes it"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null || fail "apt-get cannot install $deb"
+    same_at_real_clock "the installed randgraph" "$work" /usr/bin/randgraph
+    DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq randgraph >/dev/null || fail "apt-get cannot remove randgraph"
+    [ ! -e /usr/bin/randgraph ] || fail "removing the package left /usr/bin/randgraph"
+    echo "release: $(basename "$deb") installs, runs and is removed"
+fi
+
+# The zip's program under Wine.
+zip=$out/$name-win64.zip
+[ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = \
+    "$name-win64/LICENSE $name-win64/README.md $name-win64/randgraph.exe " ] || fail "$(basename "$zip"): wrong contents"
+unzip -q -d "$work/windows" "$zip"
+start_wine "$work/wine"
+timeout "$limit" "$loader" "$work/windows/$name-win64/randgraph.exe" >/dev/null 2>&1 ||
+    fail "randgraph.exe does not start under Wine"
+for s in "${!seconds[@]}"; do
+    wine_pinned "${seconds[s]}" "$work/windows/$name-win64/randgraph.exe" "$n" 7 >"$work/got-exe" ||
+        fail "randgraph.exe failed under Wine at ${seconds[s]}"
+    sed 's/$/\r/' "$work/want/${s}_7" | cmp - "$work/got-exe" || fail "randgraph.exe differs at ${seconds[s]}"
+done
+echo "release: $(basename "$zip")'s randgraph.exe writes the same graph under Wine"
+
+# The source, where there is no git: built, and its quick suite passed.
+source=$(mktemp -d /tmp/randgraph-source.XXXXXX)
+trap 'rm -rf "$source"; timeout 60 "$wineserver" -k 2>/dev/null || true' EXIT
+tar -C "$source" -xzf "$out/$name.tar.gz"
+! tar tzf "$out/$name.tar.gz" | grep -q '/\.git/' || fail "the source tarball holds .git"
+(
+    cd "$source/$name"
+    export GIT_CEILING_DIRECTORIES=$source
+    ! git rev-parse --git-dir >/dev/null 2>&1 || fail "the unpacked source is inside a git checkout"
+    cmake -S . -B build -DRANDGRAPH_TESTS=ON -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+    cmake --build build -j "$(nproc)" >/dev/null
+    ctest --test-dir build -LE long -j "$(nproc)" --output-on-failure >"$work/source-ctest.log" ||
+        fail "the source tarball's quick suite fails: $(tail -n 20 "$work/source-ctest.log")"
+) || exit 1
+tail -n 1 "$work/source-ctest.log"
+echo "release: $name.tar.gz builds and passes its quick suite without git"
