@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -62,6 +61,25 @@ std::vector<Example> readme_transcripts()
     return found;
 }
 
+// A line of the man page as it reads once formatted: \- a hyphen, \(aq an
+// apostrophe.
+std::string unescape(const std::string &line)
+{
+    std::string text;
+    for (size_t k = 0; k < line.size(); ++k) {
+        if (line.compare(k, 2, "\\-") == 0) {
+            text += '-';
+            k += 1;
+        } else if (line.compare(k, 4, "\\(aq") == 0) {
+            text += '\'';
+            k += 3;
+        } else {
+            text += line[k];
+        }
+    }
+    return text;
+}
+
 // The examples of the man page: each line of its EXAMPLES section's
 // displays, as it reads once formatted.
 std::vector<Example> man_examples()
@@ -79,9 +97,7 @@ std::vector<Example> man_examples()
         else if (line == ".fi")
             display = false;
         else if (examples && display) {
-            std::string text = std::regex_replace(line, std::regex(R"(\\-)"), "-");
-            text = std::regex_replace(text, std::regex(R"(\\\(aq)"), "'");
-            found.push_back({"randgraph.1.in:" + std::to_string(k + 1), text, ""});
+            found.push_back({"randgraph.1.in:" + std::to_string(k + 1), unescape(line), ""});
         }
     }
     return found;
@@ -99,9 +115,11 @@ std::pair<std::string, int> run_command(const std::string &command)
     std::string quoted;  // the command in single quotes
     for (char c : command)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    // A sanitizer runtime must come first in the link order; with
+    // libfaketime preloaded it no longer does, which is harmless here.
     const std::string line = "cd " + std::string(dir) + " && PATH='" + bin +
-                             "':\"$PATH\" timeout 60 sh -c '" + quoted + "' 2>&1; status=$?; rm -rf " + dir +
-                             "; exit $status";
+                             "':\"$PATH\" ASAN_OPTIONS=verify_asan_link_order=0 timeout 60 sh -c '" + quoted +
+                             "' 2>&1; status=$?; rm -rf " + dir + "; exit $status";
     std::FILE *p = popen(line.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -111,11 +129,28 @@ std::pair<std::string, int> run_command(const std::string &command)
     return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
+// Whether a line is "   A -- B" with decimal A and B.
+bool is_edge_line(const std::string &line)
+{
+    auto digits = [&line](size_t from) {
+        size_t to = from;
+        while (to < line.size() && line[to] >= '0' && line[to] <= '9')
+            ++to;
+        return to;
+    };
+    if (line.rfind("   ", 0) != 0)
+        return false;
+    const size_t end1 = digits(3);
+    if (end1 == 3 || line.compare(end1, 4, " -- ") != 0)
+        return false;
+    const size_t end2 = digits(end1 + 4);
+    return end2 > end1 + 4 && end2 == line.size();
+}
+
 // Whether two graphs differ only in their edges' node numbers: the same
 // lines, but for edge lines.
 bool same_shape(const std::string &got, const std::string &shown)
 {
-    const std::regex edge("   [0-9]+ -- [0-9]+");
     std::istringstream a(got), b(shown);
     std::string x, y;
     while (true) {
@@ -125,7 +160,7 @@ bool same_shape(const std::string &got, const std::string &shown)
             return false;
         if (!more_a)
             return true;
-        if (x != y && !(std::regex_match(x, edge) && std::regex_match(y, edge)))
+        if (x != y && !(is_edge_line(x) && is_edge_line(y)))
             return false;
     }
 }
