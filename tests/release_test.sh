@@ -4,7 +4,7 @@
 # sha256sum -c accepts and which lists exactly the files beside it.  Then:
 # each Linux tarball unpacked and its program run under qemu-user at the
 # pinned seconds and moduli against this machine's build (at the real clock
-# where qemu-user is a static program, which libfaketime cannot reach), the
+# where libfaketime cannot reach into qemu-user, as on Debian 13), the
 # one for this machine also alone in an empty root; the .deb passed by
 # lintian, installed, run and removed (as root); the zip's program run under
 # Wine; and the source tarball unpacked where there is no git, built and its
@@ -43,6 +43,23 @@ native_graphs
 } >"$work/linux"
 [ "$(wc -l <"$work/linux")" = "$(ls "$out" | grep -c -- '-linux-')" ] || fail "not one tarball per Linux target"
 
+# Whether libfaketime preloaded into qemu-user pins the guest's clock: it
+# cannot where qemu is a static program, nor where it reads the host's clock
+# by a system call of its own.  Told by the program's graphs alone, whatever
+# they are: two pinned seconds give two graphs, and the first again its own;
+# unpinned, runs within one second give one.  faketime_pins QEMU PROGRAM.
+faketime_pins() {
+    local t a b c
+    for t in 1 2 3; do
+        a=$(LD_PRELOAD=$faketime_lib FAKETIME=${seconds[0]} TZ=UTC timeout "$limit" "$@" 1000 1000 | cksum)
+        b=$(LD_PRELOAD=$faketime_lib FAKETIME=${seconds[1]} TZ=UTC timeout "$limit" "$@" 1000 1000 | cksum)
+        [ "$a" != "$b" ] || return 1
+        c=$(LD_PRELOAD=$faketime_lib FAKETIME=${seconds[0]} TZ=UTC timeout "$limit" "$@" 1000 1000 | cksum)
+        [ "$a" != "$c" ] || return 0
+    done
+    fail "$2: the clock under $1 neither pinned nor steady"
+}
+
 check_linux() {
     local arch=$1 qemu=qemu-$2 top=$name-linux-$1 dir=$work/linux-$1 s m
     mkdir -p "$dir"
@@ -51,7 +68,7 @@ check_linux() {
     tar -C "$dir" -xzf "$out/$top.tar.gz"
     local program=$dir/$top/randgraph
     command -v "$qemu" >/dev/null || fail "$qemu is not installed (Debian package qemu-user)"
-    if ldd "$(command -v "$qemu")" >/dev/null 2>&1; then
+    if faketime_pins "$qemu" "$program"; then
         for s in "${!seconds[@]}"; do
             for m in "${moduli[@]}"; do
                 LD_PRELOAD=$faketime_lib FAKETIME=${seconds[s]} TZ=UTC timeout "$limit" "$qemu" "$program" "$n" "$m" \
@@ -62,7 +79,7 @@ check_linux() {
         echo "release: $top writes the same bytes at ${#seconds[@]} seconds and ${#moduli[@]} moduli"
     else
         same_at_real_clock "$top under $qemu" "$dir" "$qemu" "$program"
-        echo "release: $top writes the same bytes at the real clock ($qemu is static)"
+        echo "release: $top writes the same bytes at the real clock (libfaketime does not reach into $qemu)"
     fi
 }
 pids=()
