@@ -97,7 +97,11 @@ cat "$work"/linux-*.log
 # This machine's program needs nothing but itself.
 mkdir -p "$work/empty"
 cp "$work/linux-$(dpkg --print-architecture)/$name-linux-$(dpkg --print-architecture)/randgraph" "$work/empty/"
-same_at_real_clock "the static program in an empty root" "$work" unshare -r chroot "$work/empty" /randgraph
+# (As root, chroot itself; otherwise in a user namespace of the test's own,
+# which a process already in a chroot may not make.)
+as_root=(unshare -r)
+[ "$(id -u)" != 0 ] || as_root=()
+same_at_real_clock "the static program in an empty root" "$work" "${as_root[@]}" chroot "$work/empty" /randgraph
 echo "release: this machine's static program runs in an empty root"
 
 # The .deb, as apt installs it.
