@@ -3,6 +3,13 @@
 
 # --- Read by cpack: refuse a package that would be wrong --------------------
 if(DEFINED CPACK_RANDGRAPH_SYSTEM)
+  function(require_tool program package)
+    find_program(found_${program} ${program})
+    if(NOT found_${program})
+      message(FATAL_ERROR "${program} is not installed (Debian package ${package}); the .deb needs it")
+    endif()
+  endfunction()
+
   # A .deb made without dpkg-shlibdeps would list no Depends at all, and
   # without file CPack cannot tell which files are programs; a Windows build
   # is no Debian package at all.
@@ -13,15 +20,8 @@ if(DEFINED CPACK_RANDGRAPH_SYSTEM)
     if(CPACK_RANDGRAPH_CROSSCOMPILING AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
       message(FATAL_ERROR "no .deb of this cross build: its toolchain file names no Debian architecture")
     endif()
-    foreach(tool IN ITEMS "dpkg-shlibdeps dpkg-dev" "file file")
-      string(REPLACE " " ";" tool "${tool}")
-      list(GET tool 0 program)
-      list(GET tool 1 package)
-      find_program(found_${program} ${program})
-      if(NOT found_${program})
-        message(FATAL_ERROR "${program} is not installed (Debian package ${package}); the .deb needs it")
-      endif()
-    endforeach()
+    require_tool(dpkg-shlibdeps dpkg-dev)
+    require_tool(file file)
   endif()
   return()
 endif()

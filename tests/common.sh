@@ -5,7 +5,8 @@
 #
 # It sets src, work, native and faketime_lib from those arguments, seconds
 # and moduli from pinned.txt, n and limit; and it defines fail,
-# native_graphs, configure_and_build, start_wine and wine_pinned.  The
+# native_graphs, check_pinned, same_at_real_clock, configure_and_build,
+# start_wine and wine_pinned.  The
 # including script sets test_name first.
 src=$1 work=$2 native=$3 faketime_lib=$4
 n=100001 # spans many blocks of draws
@@ -54,6 +55,21 @@ same_at_real_clock() {
     done
     [ "$within" -gt 0 ] || fail "$name: no two runs fell within one second"
     fail "$name differs at the real clock, in all $within tries within one second"
+}
+
+# A program must write, at every pinned second and modulus, what this
+# machine's build writes there: check_pinned NAME WANT_DIR GOT COMMAND...
+# COMMAND, with the second's number and the modulus appended, writes the
+# graph of n edges, kept in the file GOT; WANT_DIR holds this machine's as
+# native_graphs names them.
+check_pinned() {
+    local name=$1 want=$2 got=$3 s m
+    for s in "${!seconds[@]}"; do
+        for m in "${moduli[@]}"; do
+            "${@:4}" "$s" "$m" >"$got" || fail "$name failed at ${seconds[s]}, n=$n m=$m (status $?)"
+            cmp "$want/${s}_$m" "$got" || fail "$name differs at ${seconds[s]}, n=$n m=$m"
+        done
+    done
 }
 
 # The program alone, built through this project's CMake with a toolchain

@@ -38,8 +38,14 @@ pinned() {
     timeout "$limit" $runner -E LD_PRELOAD="$pin" -E PIN_TIME="$when" "${@:3}"
 }
 
+# A guest program's graph at second number s and modulus m:
+# guest_graph RUNNER PROGRAM S M.
+guest_graph() {
+    pinned "$1" "$3" "$2" "$n" "$4"
+}
+
 check_target() {
-    local triple=$1 qemu=qemu-$2 build=$work/$1 s m t pin
+    local triple=$1 qemu=qemu-$2 build=$work/$1 pin
     local guest="$qemu -L /usr/$triple"
     # The build as shipped: static, at the real clock.
     configure_and_build "$build/static" "$triple"
@@ -49,13 +55,7 @@ check_target() {
     pin=$build/pin_time.so
     "$triple-gcc" -O2 -Wall -Wextra -Werror -shared -fPIC -D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64 \
         -o "$pin" "$src/tests/pin_time.c"
-    for s in "${!seconds[@]}"; do
-        for m in "${moduli[@]}"; do
-            pinned "$guest" "$s" "$build/dynamic/randgraph" "$n" "$m" >"$build/got" ||
-                fail "$triple failed under $qemu at ${seconds[s]}, n=$n m=$m (status $?)"
-            cmp "$work/want/${s}_$m" "$build/got" || fail "$triple differs at ${seconds[s]}, n=$n m=$m"
-        done
-    done
+    check_pinned "$triple under $qemu" "$work/want" "$build/got" guest_graph "$guest" "$build/dynamic/randgraph"
     # 32-bit x86 keeps a 32-bit time_t unless asked: without the build's
     # 64-bit time flags the clock would be wrong past 2038.
     if [ "$triple" = i686-linux-gnu ]; then

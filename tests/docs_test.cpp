@@ -117,16 +117,9 @@ std::pair<std::string, int> run_command(const std::string &command)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     // A sanitizer runtime must come first in the link order; with
     // libfaketime preloaded it no longer does, which is harmless here.
-    const std::string line = "cd " + std::string(dir) + " && PATH='" + bin +
-                             "':\"$PATH\" ASAN_OPTIONS=verify_asan_link_order=0 timeout 60 sh -c '" + quoted +
-                             "' 2>&1; status=$?; rm -rf " + dir + "; exit $status";
-    std::FILE *p = popen(line.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    for (size_t got; (got = std::fread(buf, 1, sizeof buf, p)) > 0;)
-        out.append(buf, got);
-    const int status = pclose(p);
-    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    return shell("cd " + std::string(dir) + " && PATH='" + bin +
+                 "':\"$PATH\" ASAN_OPTIONS=verify_asan_link_order=0 timeout 60 sh -c '" + quoted +
+                 "' 2>&1; status=$?; rm -rf " + dir + "; exit $status");
 }
 
 // Whether a line is "   A -- B" with decimal A and B.

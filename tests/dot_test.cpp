@@ -11,17 +11,6 @@
 
 namespace {
 
-// Run a shell pipeline and return its standard output and exit status.
-std::pair<std::string, int> shell(const std::string &command)
-{
-    std::FILE *p = popen(command.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    for (size_t got; (got = std::fread(buf, 1, sizeof buf, p)) > 0;)
-        out.append(buf, got);
-    return {out, pclose(p)};
-}
-
 // dot is in Debian's graphviz; gc moved to graphviz-tools in Graphviz 14.
 #define REQUIRE_GRAPHVIZ()                                                                                   \
     do {                                                                                                     \

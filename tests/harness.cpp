@@ -79,6 +79,19 @@ testing::AssertionResult same_graph(const std::string &got, const std::string &w
            << " bytes, want " << want.size() << ")";
 }
 
+std::pair<std::string, int> shell(const std::string &command)
+{
+    std::FILE *p = popen(command.c_str(), "r");
+    if (!p)
+        std::abort();
+    std::string out;
+    char buf[4096];
+    for (size_t got; (got = std::fread(buf, 1, sizeof buf, p)) > 0;)
+        out.append(buf, got);
+    const int status = pclose(p);
+    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
 bool have_program(const char *name)
 {
     std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct RunOptions {
@@ -62,6 +63,10 @@ const std::vector<int> &pinned_moduli();
 // Whether got is the graph want, byte for byte; if not, the first line where
 // they differ, with its number, and both lengths.
 testing::AssertionResult same_graph(const std::string &got, const std::string &want);
+
+// Run a shell command line: its standard output, and its exit status (-1
+// when a signal ended it).
+std::pair<std::string, int> shell(const std::string &command);
 
 // Whether a program is on PATH.
 bool have_program(const char *name);

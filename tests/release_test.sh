@@ -17,7 +17,7 @@ test_name=release
 . "$(dirname "$0")/common.sh"
 rm -rf "$work"
 mkdir -p "$work"
-version=$(sed -n 's/^project(randgraph VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+version=$("$src/scripts/version")
 name=randgraph-$version
 git -C "$src" rev-parse HEAD >/dev/null 2>&1 || fail "$src is no git checkout: a release is made from a commit"
 
@@ -60,8 +60,14 @@ faketime_pins() {
     fail "$2: the clock under $1 neither pinned nor steady"
 }
 
+# A program's graph under qemu-user at second number s and modulus m, the
+# clock pinned by libfaketime: faketime_graph QEMU PROGRAM S M.
+faketime_graph() {
+    LD_PRELOAD=$faketime_lib FAKETIME=${seconds[$3]} TZ=UTC timeout "$limit" "$1" "$2" "$n" "$4"
+}
+
 check_linux() {
-    local arch=$1 qemu=qemu-$2 top=$name-linux-$1 dir=$work/linux-$1 s m
+    local arch=$1 qemu=qemu-$2 top=$name-linux-$1 dir=$work/linux-$1
     mkdir -p "$dir"
     [ "$(tar tzf "$out/$top.tar.gz" | sort | tr '\n' ' ')" = \
         "$top/ $top/LICENSE $top/README.md $top/randgraph $top/randgraph.1 " ] || fail "$top.tar.gz: wrong contents"
@@ -69,13 +75,7 @@ check_linux() {
     local program=$dir/$top/randgraph
     command -v "$qemu" >/dev/null || fail "$qemu is not installed (Debian package qemu-user)"
     if faketime_pins "$qemu" "$program"; then
-        for s in "${!seconds[@]}"; do
-            for m in "${moduli[@]}"; do
-                LD_PRELOAD=$faketime_lib FAKETIME=${seconds[s]} TZ=UTC timeout "$limit" "$qemu" "$program" "$n" "$m" \
-                    >"$dir/got" || fail "$top failed under $qemu at ${seconds[s]}, n=$n m=$m"
-                cmp "$work/want/${s}_$m" "$dir/got" || fail "$top differs at ${seconds[s]}, n=$n m=$m"
-            done
-        done
+        check_pinned "$top under $qemu" "$work/want" "$dir/got" faketime_graph "$qemu" "$program"
         echo "release: $top writes the same bytes at ${#seconds[@]} seconds and ${#moduli[@]} moduli"
     else
         same_at_real_clock "$top under $qemu" "$dir" "$qemu" "$program"

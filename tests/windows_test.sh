@@ -24,18 +24,18 @@ start_wine "$work/prefix"
 # The first run in a new prefix sets it up and says so on standard error.
 timeout "$limit" "$loader" "$exe" >/dev/null 2>&1 || fail "randgraph.exe does not start under Wine"
 
-# Standard output of randgraph.exe at second number s: pinned s ARGS...
-pinned() {
-    wine_pinned "${seconds[$1]}" "$exe" "${@:2}"
+# randgraph.exe's graph at second number s and modulus m: exe_graph S M.
+exe_graph() {
+    wine_pinned "${seconds[$1]}" "$exe" "$n" "$2"
 }
 
+# This machine's graphs with CR LF line ends.
 native_graphs
-for s in "${!seconds[@]}"; do
-    for m in "${moduli[@]}"; do
-        pinned "$s" "$n" "$m" >"$work/got" || fail "randgraph.exe failed at ${seconds[s]}, n=$n m=$m"
-        sed 's/$/\r/' "$work/want/${s}_$m" | cmp - "$work/got" || fail "randgraph.exe differs at ${seconds[s]}, n=$n m=$m"
-    done
+mkdir -p "$work/want-crlf"
+for f in "$work"/want/*; do
+    sed 's/$/\r/' "$f" >"$work/want-crlf/${f##*/}"
 done
+check_pinned randgraph.exe "$work/want-crlf" "$work/got" exe_graph
 
 # The usage line: argv[0] as Windows passes it, no line break, status 0.
 usage=$(timeout "$limit" "$loader" "$exe"; echo "status $?")
