@@ -82,11 +82,40 @@ function(debian_changelog markdown output)
   file(WRITE ${output} "${text}${trailer}")
 endfunction()
 
+# The README for a reader on Windows: README.md's opening, less its
+# picture, then its sections on Windows and the licence.
+function(windows_readme markdown output)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${markdown})
+  file(READ ${markdown} all)
+  # section(HEADING VAR): from "## HEADING" to the next "## ", or the end.
+  macro(section heading var)
+    string(FIND "${all}" "\n## ${heading}\n" from)
+    if(from EQUAL -1)
+      message(FATAL_ERROR "${markdown} has no section '## ${heading}'")
+    endif()
+    math(EXPR from "${from} + 1")
+    string(SUBSTRING "${all}" ${from} -1 ${var})
+    string(FIND "${${var}}" "\n## " to)
+    if(NOT to EQUAL -1)
+      math(EXPR to "${to} + 1")
+      string(SUBSTRING "${${var}}" 0 ${to} ${var})
+    endif()
+  endmacro()
+  string(FIND "${all}" "\n## " to)
+  math(EXPR to "${to} + 1")
+  string(SUBSTRING "${all}" 0 ${to} opening)
+  string(REGEX REPLACE "\n!\\[[^\n]*\n" "\n" opening "${opening}")
+  section("Windows" windows)
+  section("Licence and contributing" licence)
+  file(WRITE ${output} "${opening}${windows}${licence}")
+endfunction()
+
 if(WIN32)
   # A zip of the program and its two texts: no man pages or Debian
   # documentation on Windows.
+  windows_readme(${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_BINARY_DIR}/README.md)
   install(TARGETS randgraph RUNTIME DESTINATION .)
-  install(FILES README.md LICENSE DESTINATION .)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.md LICENSE DESTINATION .)
 else()
   # NAME.gz from the generated file NAME, compressed as Debian ships
   # documentation; -n keeps the date out, so two builds give the same bytes.

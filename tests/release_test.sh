@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Every file of a release, tested as its user runs it: scripts/release run
-# twice, in two clones of this commit, must give the same SHA256SUMS, which
-# sha256sum -c accepts and which lists exactly the files beside it.  Then:
-# each Linux tarball unpacked and its program run under qemu-user at the
-# pinned seconds and moduli against this machine's build (at the real clock
-# where libfaketime cannot reach into qemu-user, as on Debian 13), the
-# one for this machine also alone in an empty root; the .deb passed by
-# lintian, installed, run and removed (as root); the zip's program run under
-# Wine; and the source tarball unpacked where there is no git, built and its
-# quick suite passed.
+# twice, in two clones of this commit (the second as an unprivileged user,
+# where the test runs as root), must give the same SHA256SUMS, which
+# sha256sum -c accepts and which lists exactly the files beside it; the
+# README's commands for the release files run among them.  Then: each Linux
+# tarball unpacked, its program's kernel the one the README names, and the
+# program run under qemu-user at the pinned seconds and moduli against this
+# machine's build (at the real clock where libfaketime cannot reach into
+# qemu-user, as on Debian 13), the one for this machine also alone in an
+# empty root and, as the README says, out of faketime's reach; the .deb
+# passed by lintian, installed, run, pinned by faketime and removed (as
+# root); the zip's program run under Wine, beside a README for Windows; and
+# the source tarball unpacked where there is no git, built and its quick
+# suite passed, and its own scripts/release making the same source tarball
+# again with stray files about.
 #
 #   release_test.sh SOURCE_DIR WORK_DIR NATIVE_RANDGRAPH LIBFAKETIME
 set -euo pipefail
@@ -21,18 +26,38 @@ version=$("$src/scripts/version")
 name=randgraph-$version
 git -C "$src" rev-parse HEAD >/dev/null 2>&1 || fail "$src is no git checkout: a release is made from a commit"
 
-# Two runs in two clones, the same bytes.
+# Two runs in two clones, the same bytes; as root, the second is made by
+# nobody, with a umask of its own.
+as_user=()
+[ "$(id -u)" != 0 ] || as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=$work/home)
 for k in 1 2; do
     git clone -q "$src" "$work/clone$k"
     git -C "$work/clone$k" checkout -q "$(git -C "$src" rev-parse HEAD)"
-    "$work/clone$k/scripts/release" "$work/out$k" >/dev/null || fail "scripts/release failed"
 done
+"$work/clone1/scripts/release" "$work/out1" >/dev/null || fail "scripts/release failed"
+if [ ${#as_user[@]} -gt 0 ]; then
+    mkdir -p "$work/home" "$work/out2"
+    chown -R nobody:nogroup "$work/clone2" "$work/home" "$work/out2"
+fi
+(umask 0002 && "${as_user[@]}" "$work/clone2/scripts/release" "$work/out2") >/dev/null ||
+    fail "scripts/release failed${as_user:+ as nobody}"
 out=$work/out1
-cmp "$work/out1/SHA256SUMS" "$work/out2/SHA256SUMS" || fail "two runs of scripts/release differ"
+diff "$work/out1/SHA256SUMS" "$work/out2/SHA256SUMS" || fail "two runs of scripts/release differ${as_user:+, the second as nobody}"
+grep -q "^Installed-Build-Depends:" "$out/$name.buildinfo" && grep -q "^ libc6-dev:" "$out/$name.buildinfo" ||
+    fail "$name.buildinfo lists no packages: $(cat "$out/$name.buildinfo")"
 (cd "$out" && sha256sum --quiet -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
 [ "$(cd "$out" && ls | grep -vx SHA256SUMS)" = "$(awk '{ print $2 }' "$out/SHA256SUMS")" ] ||
     fail "SHA256SUMS does not list exactly the files beside it"
 cat "$out/SHA256SUMS"
+
+# The README's commands for the release files, in a copy of them.
+cp -r "$out" "$work/readme"
+awk '$0 == "## Release files" { f = 1 } f && /^```shell$/ { b = 1; next } b && /^```$/ { exit } b' \
+    "$src/README.md" >"$work/readme.sh"
+[ -s "$work/readme.sh" ] || fail "README.md has no shell block under ## Release files"
+(cd "$work/readme" && sh -e "$work/readme.sh") >"$work/readme.out" 2>&1 ||
+    fail "the README's commands for the release files fail: $(cat "$work/readme.out")"
+grep -q "^graph G$" "$work/readme.out" || fail "the README's commands for the release files draw no graph"
 
 native_graphs
 
@@ -72,7 +97,12 @@ check_linux() {
     [ "$(tar tzf "$out/$top.tar.gz" | sort | tr '\n' ' ')" = \
         "$top/ $top/LICENSE $top/README.md $top/randgraph $top/randgraph.1 " ] || fail "$top.tar.gz: wrong contents"
     tar -C "$dir" -xzf "$out/$top.tar.gz"
-    local program=$dir/$top/randgraph
+    local program=$dir/$top/randgraph kernel
+    # The kernel the README's table names for ARCH, as file reads it.
+    kernel=$(awk -F '|' -v a=" \`$arch\` " '$2 == a { gsub(/ /, "", $4); print $4 }' "$src/README.md")
+    [ -n "$kernel" ] || fail "README.md's table of processors has no row for $arch"
+    file "$program" | grep -q "for GNU/Linux $kernel\.0," ||
+        fail "$top: the README says Linux $kernel, file says: $(file -b "$program")"
     command -v "$qemu" >/dev/null || fail "$qemu is not installed (Debian package qemu-user)"
     if faketime_pins "$qemu" "$program"; then
         check_pinned "$top under $qemu" "$work/want" "$dir/got" faketime_graph "$qemu" "$program"
@@ -104,6 +134,15 @@ as_root=(unshare -r)
 same_at_real_clock "the static program in an empty root" "$work" "${as_root[@]}" chroot "$work/empty" /randgraph
 echo "release: this machine's static program runs in an empty root"
 
+# faketime cannot pin a static program: two runs a second apart differ.
+static=$work/empty/randgraph
+command -v faketime >/dev/null || fail "faketime is not installed (Debian package faketime)"
+a=$(TZ=UTC faketime -f '2026-12-22 12:00:00' "$static" 1000 1000 | cksum)
+sleep 1.1
+b=$(TZ=UTC faketime -f '2026-12-22 12:00:00' "$static" 1000 1000 | cksum)
+[ "$a" != "$b" ] || fail "faketime pins the static program, which the README says it cannot"
+echo "release: faketime does not reach the static program, as the README says"
+
 # The .deb, as apt installs it.
 deb=$(ls "$out"/randgraph_"$version"_*.deb)
 lintian --fail-on error,warning "$deb" || fail "lintian rejects $(basename "$deb")"
@@ -111,6 +150,9 @@ if [ "$(id -u)" = 0 ]; then
     ! dpkg -s randgraph >/dev/null 2>&1 || fail "randgraph is installed here already; this test installs and removes it"
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null || fail "apt-get cannot install $deb"
     same_at_real_clock "the installed randgraph" "$work" /usr/bin/randgraph
+    # faketime pins it, as the README says.
+    diff <(TZ=UTC faketime -f "${seconds[0]}" /usr/bin/randgraph "$n" 7) "$work/want/0_7" >/dev/null ||
+        fail "faketime does not pin the installed randgraph"
     DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq randgraph >/dev/null || fail "apt-get cannot remove randgraph"
     [ ! -e /usr/bin/randgraph ] || fail "removing the package left /usr/bin/randgraph"
     echo "release: $(basename "$deb") installs, runs and is removed"
@@ -121,6 +163,10 @@ zip=$out/$name-win64.zip
 [ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = \
     "$name-win64/LICENSE $name-win64/README.md $name-win64/randgraph.exe " ] || fail "$(basename "$zip"): wrong contents"
 unzip -q -d "$work/windows" "$zip"
+readme=$work/windows/$name-win64/README.md
+grep -qx '## Windows' "$readme" && ! grep -qx '## Try it' "$readme" ||
+    fail "the zip's README.md is not the one for Windows"
+unzip -Zv "$zip" | grep -q 'Unix UID/GID' && fail "the zip stores the builder's uid and gid"
 start_wine "$work/wine"
 timeout "$limit" "$loader" "$work/windows/$name-win64/randgraph.exe" >/dev/null 2>&1 ||
     fail "randgraph.exe does not start under Wine"
@@ -147,3 +193,17 @@ tar -C "$source" -xzf "$out/$name.tar.gz"
 ) || exit 1
 tail -n 1 "$work/source-ctest.log"
 echo "release: $name.tar.gz builds and passes its quick suite without git"
+
+# Its own scripts/release packs the tarball's files and nothing else, with
+# the README's picture, a build tree and a release folder lying about.
+(
+    cd "$source/$name"
+    export GIT_CEILING_DIRECTORIES=$source
+    echo '<svg/>' >graph.svg
+    mkdir -p _build-x dist/old
+    touch _build-x/CMakeCache.txt dist/old/stray
+    scripts/release --source "$work/again" >/dev/null
+) || fail "the source tarball's scripts/release --source fails"
+cmp "$out/$name.tar.gz" "$work/again/$name.tar.gz" ||
+    fail "the source tarball's scripts/release makes another source tarball: $(diff <(tar tzf "$out/$name.tar.gz") <(tar tzf "$work/again/$name.tar.gz"))"
+echo "release: the source tarball's scripts/release makes the same source tarball, stray files and all"
