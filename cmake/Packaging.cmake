@@ -22,6 +22,8 @@ if(DEFINED CPACK_RANDGRAPH_SYSTEM)
     endif()
     require_tool(dpkg-shlibdeps dpkg-dev)
     require_tool(file file)
+  elseif(CPACK_GENERATOR STREQUAL "TGZ" AND NOT CPACK_RANDGRAPH_SYSTEM STREQUAL "Windows")
+    message(FATAL_ERROR "no tarball from the build tree: the Linux tarball is scripts/release's")
   endif()
   return()
 endif()
@@ -43,6 +45,8 @@ function(debian_changelog markdown output)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${markdown})
   set(weekdays Sun Mon Tue Wed Thu Fri Sat)
   set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  set(month_names January February March April May June July August September October November
+                  December)
   # Sakamoto's day of the week: a month's offset from the one before March.
   set(month_offsets 0 3 2 5 0 3 5 1 4 6 2 4)
   file(STRINGS ${markdown} lines ENCODING UTF-8)
@@ -68,6 +72,8 @@ function(debian_changelog markdown output)
       set(trailer "\n -- ${RANDGRAPH_MAINTAINER}  ${weekday}, ${day} ${month_name} ${year} 00:00:00 +0000\n\n")
       if(newest STREQUAL "")
         set(newest ${version})
+        set(newest_month ${month_index})
+        set(newest_year ${year})
       endif()
     elseif(line MATCHES "^- (.*)")
       string(APPEND text "  * ${CMAKE_MATCH_1}\n")
@@ -75,6 +81,11 @@ function(debian_changelog markdown output)
       string(APPEND text "    ${CMAKE_MATCH_1}\n")
     endif()
   endforeach()
+  # The newest entry's month, for the man page: "December 2026".
+  if(DEFINED newest_month)
+    list(GET month_names ${newest_month} name)
+    set(RANDGRAPH_DATE "${name} ${newest_year}" PARENT_SCOPE)
+  endif()
   if(NOT newest STREQUAL PROJECT_VERSION)
     message(FATAL_ERROR "${markdown}: the newest entry is '${newest}', the project's version ${PROJECT_VERSION}")
   endif()
@@ -127,9 +138,6 @@ else()
                        COMMENT "Compressing ${name}")
   endfunction()
 
-  # The man page carries the version.
-  configure_file(man/randgraph.1.in randgraph.1 @ONLY)
-  gzip_doc(randgraph.1)
 
   # The licence in Debian's machine-readable copyright format.
   file(READ LICENSE license)
@@ -145,6 +153,10 @@ else()
 
   debian_changelog(${CMAKE_CURRENT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_CURRENT_BINARY_DIR}/changelog)
   gzip_doc(changelog)
+
+  # The man page carries the version and the month of its changelog entry.
+  configure_file(man/randgraph.1.in randgraph.1 @ONLY)
+  gzip_doc(randgraph.1)
   add_custom_target(randgraph_docs ALL DEPENDS randgraph.1.gz changelog.gz)
 
   install(TARGETS randgraph RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -167,7 +179,10 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-win64")
   set(CPACK_GENERATOR ZIP)
 else()
+  # The .deb alone: the release's Linux tarballs, static and flat, are
+  # scripts/release's, and no second kind is made here.
   set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}")
+  set(CPACK_GENERATOR DEB)
 endif()
 # A cross build's .deb is labelled with its target's Debian architecture,
 # which its toolchain file names; cpack refuses one whose file names none.

@@ -5,7 +5,8 @@
 //
 // The draws are those of the GNU C library's srand/rand for the same seed, so
 // the output is byte for byte that of the obvious C loop on GNU/Linux, on any
-// platform.  Every write is checked; a failed write ends the run with status 1.
+// platform.  Every write, and the close of standard output, is checked; a
+// failure ends the run with status 1.
 //
 // Speed: the per-edge work is two draws from a block, two remainders by
 // multiplication and two table-driven decimal numbers appended to one large
@@ -42,8 +43,9 @@ const char *prog = "randgraph";
 }
 
 // Hand all of [p, p + len) to standard output, resuming after short writes
-// and signals; at most 2^30 bytes a call, a count that every system's write
-// takes (Windows' counts in unsigned int).
+// and signals.  At most 2^30 bytes a call, a count that every system's write
+// takes (Windows' counts in unsigned int): only the usage line's name, where
+// a system allowed an argument that long, could reach it.
 void write_all(const char *p, size_t len)
 {
     while (len > 0) {
@@ -66,11 +68,11 @@ void write_all(const char (&s)[N])
 }
 
 // One private output buffer, handed to the system in blocks of about its
-// size: a system call per few thousand lines instead of stdio's work per
-// line, and memory that does not grow with n (`randgraph 10000000 1000000
-// | cat >/dev/null` takes 58 ms, 63 ms with 64 KiB; hyperfine, 15 runs).
+// size: a system call per 8,000 to 20,000 lines (by the numbers' width)
+// instead of stdio's work per line, and memory that does not grow with n
+// (`randgraph 10000000 1000000 | cat >/dev/null`: 58 ms, 64 ms with 64 KiB;
+// medians of 30 runs by hyperfine, measured with the pipe's figure below).
 // The slack takes the bytes the decimal writer may store past the end.
-constexpr size_t kBufSize = 1 << 18;
 char outbuf[kBufSize + kSlack];
 size_t outlen;
 
@@ -78,6 +80,15 @@ void flush()
 {
     write_all(outbuf, outlen);
     outlen = 0;
+}
+
+// Standard output closed and checked, as the last step of every path that
+// writes to it: some file systems (NFS, some FUSE ones) report a failed
+// write only when the file is closed.
+void close_stdout()
+{
+    if (::close(STDOUT_FILENO) != 0)
+        fail_write();
 }
 
 // The closing line; put_edges keeps room for it.
@@ -95,10 +106,11 @@ void put(const char (&s)[N])
 // Standard output for the graph.  On Windows, binary mode: the program
 // writes the CR LF of text mode itself, a table copy per line instead of the
 // C library's scan of every byte (10^7 edges at m = 10^6 to NUL under Wine 8:
-// 105 ms instead of 408 ms; hyperfine, 10 runs).  On Linux, a 1 MiB pipe, so each write
-// hands over a whole buffer and the reader runs alongside (without it,
-// `randgraph 10000000 1000000 | cat >/dev/null` took 194 ms instead of 63 ms, hyperfine, 15 runs); where
-// standard output is no pipe, or the system says no, that call does nothing.
+// 105 ms instead of 408 ms; hyperfine, 10 runs).  On Linux, a 1 MiB pipe, so
+// each write hands over a whole buffer and the reader runs alongside
+// (`randgraph 10000000 1000000 | cat >/dev/null`: 58 ms, 178 ms without it;
+// medians of 30 runs by hyperfine); where standard output is no pipe, or the
+// system says no, that call does nothing.
 void prepare_stdout()
 {
 #ifdef _WIN32
@@ -182,6 +194,7 @@ int main(int argc, char **argv)
         write_all("Usage: ");
         write_all(prog, std::strlen(prog));
         write_all(" <n> <m>");
+        close_stdout();
         return 0;
     }
 
@@ -207,5 +220,6 @@ int main(int argc, char **argv)
     // Close.
     put(kClose);
     flush();
+    close_stdout();
     return 0;
 }

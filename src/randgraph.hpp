@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -86,7 +87,7 @@ inline uint32_t mul_high_halves(uint64_t f, uint32_t d)
 
 // The same, in one 64 x 64-bit multiplication where the compiler has a
 // 128-bit integer (64-bit targets): on x86-64, 55 instructions per edge at
-// m = 10^6 and 26 ms for the command below, 64 and 33 ms by halves.
+// m = 10^6 and 26 ms for mod_u32's command, 64 and 33 ms by halves.
 inline uint32_t mul_high(uint64_t f, uint32_t d)
 {
 #ifdef __SIZEOF_INT128__
@@ -97,9 +98,11 @@ inline uint32_t mul_high(uint64_t f, uint32_t d)
 #endif
 }
 
-// a % d for every 32-bit a, with M = reciprocal_u32(d): M * a mod 2^64 is
-// the fraction a / d in 64 bits, and its product with d carries a % d into
-// the high word.  Two multiplications instead of a division (Lemire):
+// a % d for a < 2^31, every value a draw takes, with M = reciprocal_u32(d)
+// (tests/remainder_exhaustive proves it for each such a at the divisors most
+// likely to go wrong): M * a mod 2^64 is the fraction a / d in 64 bits, and
+// its product with d carries a % d into the high word.  Two multiplications
+// instead of a division (Lemire):
 // `hyperfine -N --output=null 'randgraph 10000000 1000000'` takes 26 ms,
 // 35 ms with %.
 inline uint32_t mod_u32(uint32_t a, uint64_t M, uint32_t d) { return mul_high(M * a, d); }
@@ -189,6 +192,10 @@ inline char *put_decimal(char *p, uint32_t v)
 #endif
 inline constexpr char kEol[] = RANDGRAPH_EOL;
 inline constexpr int kEolLen = sizeof kEol - 1;
+
+// The output buffer's size: the graph leaves in writes of about this many
+// bytes (randgraph.cpp says why).
+inline constexpr size_t kBufSize = 1 << 18;
 
 // Longest edge line: three spaces, two ten-digit numbers, " -- ", line end.
 inline constexpr int kMaxEdge = 3 + 10 + 4 + 10 + kEolLen;

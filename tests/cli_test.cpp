@@ -2,6 +2,7 @@
 // byte for byte against the C library's rand, and the error paths.
 
 #include "harness.hpp"
+#include "randgraph.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -68,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{{"/usr/bin/randgraph", ""}, "Usage: /usr/bin/randgraph <n> <m>"},
                     UsageCase{{"%s%n"}, "Usage: %s%n <n> <m>"},
                     UsageCase{{std::string(100000, 'x')}, "Usage: " + std::string(100000, 'x') + " <n> <m>"},
-                    // No arguments at all, not even a name, and an empty name.
+                    // No arguments at all, not even a name (which Linux 5.18 and
+                    // later hand over as an empty one), and an empty name.
                     UsageCase{{}, "Usage: randgraph <n> <m>"}, UsageCase{{""}, "Usage: randgraph <n> <m>"}));
 
 // --- The graph, byte for byte ----------------------------------------------
@@ -81,8 +83,18 @@ struct GraphCase {
 void PrintTo(const GraphCase &c, std::ostream *os)
 {
     *os << "args";
-    for (auto &a : c.args)
-        *os << " [" << a << "]";
+    for (auto &a : c.args) {
+        *os << " [";
+        for (const unsigned char ch : a) {
+            if (ch >= ' ' && ch < 0x7f) {
+                *os << ch;
+            } else {
+                const char *hex = "0123456789abcdef";
+                *os << "\\x" << hex[ch >> 4] << hex[ch & 15];
+            }
+        }
+        *os << "]";
+    }
     *os << " -> n=" << c.n << " m=" << c.m;
 }
 
@@ -108,6 +120,23 @@ const GraphCase kGraphCases[] = {
     // atoi's reading: white space, one sign, digits up to the first non-digit.
     {{"12abc", "7x"}, 12, 7},
     {{" \t\n\v\f\r12", "+7"}, 12, 7},
+    // The characters on each side of the white-space set stop the number.
+    {{"\x08"
+      "3",
+      "5"},
+     0,
+     5},
+    {{"\x0e"
+      "3",
+      "5"},
+     0,
+     5},
+    {{"\x1f"
+      "3",
+      "5"},
+     0,
+     5},
+    {{"!3", "5"}, 0, 5},
     {{"+-5", "3"}, 0, 3},
     {{"- 5", "3"}, 0, 3},
     {{"0012", "-03"}, 12, -3},
@@ -342,6 +371,65 @@ TEST(WriteError, EachErrorEndsTheRunWithItsReasonAndOnlyEintrIsRetried)
     opt.preload = write_errors_library();
     opt.extra_env = {"WRITE_ERROR=" + std::to_string(EINTR)};
     EXPECT_EQ(run_randgraph(cmd({}), opt).out, "Usage: randgraph <n> <m>");
+}
+
+// A failed close of standard output, on the usage path and the graph's,
+// ends the run with its reason and status 1, after every byte was written.
+TEST(WriteError, FailedCloseEndsTheRunWithItsReason)
+{
+    REQUIRE_FAKETIME();
+    const char *when = "2026-12-22 12:34:56";
+    for (int e : {EIO, ENOSPC, EDQUOT}) {
+        for (auto args : {cmd({}), cmd({"10", "5"}), cmd({"300000", "1000000"})}) {
+            RunOptions opt;
+            opt.fake_time = when;
+            opt.preload = write_errors_library();
+            opt.extra_env = {"CLOSE_ERROR=" + std::to_string(e)};
+            const RunResult r = run_randgraph(args, opt);
+            SCOPED_TRACE(std::string(std::strerror(e)) + ", " + std::to_string(args.size() - 1) +
+                         " arguments");
+            EXPECT_EQ(r.exit_code, 1);
+            EXPECT_EQ(r.err, std::string("randgraph: write error: ") + std::strerror(e) + "\n");
+            if (args.size() == 1) {
+                EXPECT_EQ(r.out, "Usage: randgraph <n> <m>");
+            } else {
+                EXPECT_TRUE(same_graph(r.out, expected_graph(static_cast<unsigned>(utc_seconds(when)),
+                                                             std::stoi(args[1]), std::stoi(args[2]))));
+            }
+        }
+    }
+}
+
+// The graph leaves in writes of about the buffer's size: every write but
+// the last hands over at least three quarters of it, and they add up to the
+// whole graph.
+TEST(Output, LeavesInWritesOfAboutTheBufferSize)
+{
+    for (auto args : {cmd({"100000", "1000"}), cmd({"300000", "2147483647"})}) {
+        char log[] = "/tmp/randgraph-writes-XXXXXX";
+        const int fd = mkstemp(log);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        RunOptions opt;
+        opt.preload = write_log_library();
+        opt.extra_env = {std::string("WRITE_LOG=") + log};
+        const RunResult r = run_randgraph(args, opt);
+        std::ifstream in(log);
+        std::vector<long> writes{std::istream_iterator<long>(in), std::istream_iterator<long>()};
+        std::remove(log);
+        SCOPED_TRACE(args[1] + " edges at m = " + args[2]);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        ASSERT_FALSE(writes.empty());
+        long sum = 0;
+        for (size_t k = 0; k < writes.size(); ++k) {
+            sum += writes[k];
+            EXPECT_LE(writes[k], static_cast<long>(randgraph::kBufSize)) << "write " << k;
+            if (k + 1 < writes.size()) {
+                EXPECT_GE(writes[k], static_cast<long>(randgraph::kBufSize * 3 / 4)) << "write " << k;
+            }
+        }
+        EXPECT_EQ(sum, static_cast<long>(r.out.size()));
+    }
 }
 
 TEST(WriteError, ClosedStandardOutputFails)

@@ -22,7 +22,6 @@ test_name=cross
 # triple:qemu's name for the machine
 mapfile -t targets < <("$src/scripts/cross-targets" | awk '{ print $1 ":" $4 }')
 [ "${#targets[@]}" -gt 0 ] || fail "no cross toolchain files in $src/cmake"
-command -v gcc >/dev/null || fail "gcc is not installed (Debian package gcc)"
 for target in "${targets[@]}"; do
     triple=${target%%:*}
     command -v "$triple-g++" >/dev/null || fail "$triple-g++ is not installed (Debian package g++-$triple)"

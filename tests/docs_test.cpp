@@ -1,10 +1,13 @@
 // What the documents show is what the program does: every transcript in the
 // README (a "$ " line and the lines after it, in a console block) is run and
-// compared byte for byte, and every example of the man page is run.
+// compared byte for byte, every example of the man page is run with every
+// command of its pipeline checked, and what the README lists (the version,
+// the processors of the release files) is what the project holds.
 
 #include "harness.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 #include <cstdio>
 #include <cstdlib>
@@ -103,9 +106,10 @@ std::vector<Example> man_examples()
     return found;
 }
 
-// Run a command line with sh in a new empty directory, the built program
-// first on PATH; its standard output and error, and its status.
-std::pair<std::string, int> run_command(const std::string &command)
+// Run a command line with a shell (sh, or bash -o pipefail, which fails a
+// pipeline where any of its commands fails) in a new empty directory, the
+// built program first on PATH; its standard output and error, and its status.
+std::pair<std::string, int> run_command(const std::string &command, const char *shell_line = "sh -c")
 {
     char dir[] = "/tmp/randgraph-docs-XXXXXX";
     if (!mkdtemp(dir))
@@ -118,8 +122,8 @@ std::pair<std::string, int> run_command(const std::string &command)
     // A sanitizer runtime must come first in the link order; with
     // libfaketime preloaded it no longer does, which is harmless here.
     return shell("cd " + std::string(dir) + " && PATH='" + bin +
-                 "':\"$PATH\" ASAN_OPTIONS=verify_asan_link_order=0 timeout 60 sh -c '" + quoted +
-                 "' 2>&1; status=$?; rm -rf " + dir + "; exit $status");
+                 "':\"$PATH\" ASAN_OPTIONS=verify_asan_link_order=0 timeout 60 " + shell_line + " '" +
+                 quoted + "' 2>&1; status=$?; rm -rf " + dir + "; exit $status");
 }
 
 // Whether a line is "   A -- B" with decimal A and B.
@@ -172,18 +176,134 @@ TEST(Readme, EveryTranscriptIsWhatTheCommandPrints)
     }
 }
 
-TEST(ManPage, EveryExampleRuns)
+// What each example of the man page must do, run with bash -o pipefail so
+// that a failure anywhere in its pipeline counts.
+struct ManCheck {
+    std::string command;  // as the man page shows it
+    std::string run;      // what is run: the command, made to finish or to show its result
+    int status;           // the pipeline's
+    std::string output;   // its standard output and error, or their first lines
+    bool whole;           // whether output is all of it, or only its start
+};
+
+std::vector<ManCheck> man_checks()
+{
+    const std::string pinned = "TZ=UTC faketime -f '2026-12-22 12:00:00' randgraph 10 5";
+    return {
+        {"randgraph 12 8 | dot -Tsvg > graph.svg",
+         "randgraph 12 8 | dot -Tsvg > graph.svg && grep -c '^<svg' graph.svg", 0, "1\n", true},
+        {"randgraph 100000 1000 | gc -e", "randgraph 100000 1000 | gc -e", 0, "  100000 G (<stdin>)\n", true},
+        // head goes away after ten lines, and SIGPIPE ends randgraph: 128 + 13.
+        {"randgraph 1000000000 1000000 | head", "randgraph 1000000000 1000000 | head", 141,
+         "graph G\n{\n   node [shape=\"circle\"]\n   ", false},
+        // A billion edges would take seconds to watch go by; a million show the
+        // same.  pv shows nothing where standard error is no terminal.
+        {"randgraph 1000000000 1000000 | pv > /dev/null", "randgraph 1000000 1000000 | pv > /dev/null", 0, "",
+         true},
+        {pinned, pinned, 0, expected_graph(static_cast<unsigned>(utc_seconds("2026-12-22 12:00:00")), 10, 5),
+         true},
+    };
+}
+
+TEST(ManPage, EveryExampleDoesWhatItSays)
 {
     const std::vector<Example> examples = man_examples();
+    const std::vector<ManCheck> checks = man_checks();
     ASSERT_FALSE(examples.empty()) << "no example in the man page";
     for (const Example &e : examples) {
         SCOPED_TRACE(e.where + ": " + e.command);
-        // pv would watch a whole billion edges go by: a minute's run.
-        if (e.command.find("| pv") != std::string::npos)
-            continue;
-        const auto [out, status] = run_command(e.command);
-        EXPECT_EQ(status, 0) << out;
+        const auto check = std::find_if(checks.begin(), checks.end(),
+                                        [&e](const ManCheck &c) { return c.command == e.command; });
+        ASSERT_NE(check, checks.end()) << "no check for this example in docs_test.cpp's man_checks()";
+        const auto [out, status] = run_command(check->run, "bash -o pipefail -c");
+        EXPECT_EQ(status, check->status) << out;
+        EXPECT_EQ(check->whole ? out : out.substr(0, check->output.size()), check->output);
     }
+    for (const ManCheck &c : checks)
+        EXPECT_TRUE(std::any_of(examples.begin(), examples.end(),
+                                [&c](const Example &e) { return e.command == c.command; }))
+            << "the man page no longer shows " << c.command;
+}
+
+// The version as scripts/version reads it from CMakeLists.txt.
+std::string project_version()
+{
+    std::string v = shell(std::string(RANDGRAPH_SOURCE_DIR) + "/scripts/version").first;
+    while (!v.empty() && v.back() == '\n')
+        v.pop_back();
+    return v;
+}
+
+// Every file name of the README that carries a version carries this one.
+TEST(Readme, NamesTheProjectsVersion)
+{
+    const std::string version = project_version();
+    ASSERT_FALSE(version.empty());
+    const std::vector<std::string> lines = lines_of(std::string(RANDGRAPH_SOURCE_DIR) + "/README.md");
+    int named = 0;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const std::string &line = lines[k];
+        for (size_t at = line.find("randgraph"); at != std::string::npos;
+             at = line.find("randgraph", at + 1)) {
+            size_t from = at + 9;
+            if (from >= line.size() || (line[from] != '-' && line[from] != '_'))
+                continue;
+            ++from;
+            size_t to = from;
+            while (to < line.size() &&
+                   (std::isdigit(static_cast<unsigned char>(line[to])) || line[to] == '.'))
+                ++to;
+            while (to > from && line[to - 1] == '.')  // a sentence's full stop
+                --to;
+            if (to == from)
+                continue;  // randgraph-deps-TASK and the like
+            ++named;
+            EXPECT_EQ(line.substr(from, to - from), version) << "README.md:" << k + 1 << ": " << line;
+        }
+    }
+    EXPECT_GT(named, 0) << "README.md names no release file";
+}
+
+// The README's table of processors, the one headed "| ARCH |": each row's
+// first column, without its backquotes.
+std::vector<std::string> readme_processors()
+{
+    const std::vector<std::string> lines = lines_of(std::string(RANDGRAPH_SOURCE_DIR) + "/README.md");
+    std::vector<std::string> arches;
+    bool in_table = false;
+    for (const std::string &line : lines) {
+        if (line.rfind("| ARCH |", 0) == 0)
+            in_table = true;
+        else if (line.rfind("|", 0) != 0)
+            in_table = false;
+        else if (in_table && line.rfind("| `", 0) == 0)
+            arches.push_back(line.substr(3, line.find('`', 3) - 3));
+    }
+    std::sort(arches.begin(), arches.end());
+    return arches;
+}
+
+// The README lists a processor for this machine and each cross target's
+// toolchain file in cmake/, and no other.
+TEST(Readme, ListsEveryProcessorOfTheReleaseFiles)
+{
+    const std::string dir = RANDGRAPH_SOURCE_DIR;
+    const auto [targets, status] =
+        shell("{ dpkg --print-architecture; '" + dir + "/scripts/cross-targets' | cut -d ' ' -f 3; } | sort");
+    ASSERT_EQ(status, 0);
+    std::vector<std::string> want;
+    std::istringstream in(targets);
+    for (std::string arch; std::getline(in, arch);)
+        want.push_back(arch);
+    const std::vector<std::string> listed = readme_processors();
+    ASSERT_FALSE(listed.empty()) << "README.md has no table headed \"| ARCH |\"";
+    for (const std::string &arch : want)
+        EXPECT_TRUE(std::binary_search(listed.begin(), listed.end(), arch))
+            << "README.md's table of processors under ## Release files has no row for " << arch
+            << ": add \"| `" << arch << "` | PROCESSOR | KERNEL |\" (the kernel as `file` names it)";
+    for (const std::string &arch : listed)
+        EXPECT_TRUE(std::binary_search(want.begin(), want.end(), arch))
+            << "README.md lists " << arch << ", for which cmake/ has no toolchain file";
 }
 
 }  // namespace

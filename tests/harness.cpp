@@ -24,6 +24,8 @@ const char *short_writes_library() { return RANDGRAPH_SHORT_WRITES; }
 
 const char *write_errors_library() { return RANDGRAPH_WRITE_ERRORS; }
 
+const char *write_log_library() { return RANDGRAPH_WRITE_LOG; }
+
 const char *faketime_library() { return RANDGRAPH_FAKETIME[0] ? RANDGRAPH_FAKETIME : nullptr; }
 
 // The lines of pinned.txt that start with the word kind, less that word.

@@ -30,7 +30,8 @@ struct RunResult {
 };
 
 // Run randgraph with argv exactly as given: argv[0] is what the program sees
-// as its name; an empty vector runs it with no arguments at all (argc 0).
+// as its name; an empty vector passes no arguments at all, which Linux 5.18
+// and later turn into one empty argv[0].
 RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &opt = {});
 
 // The program's path, as built.
@@ -45,8 +46,13 @@ const char *faketime_library();
 const char *short_writes_library();
 
 // The tests' own preload library that fails writes to standard output with
-// the error WRITE_ERROR names (write_errors.c).
+// the error WRITE_ERROR names, and its close with the one CLOSE_ERROR names
+// (write_errors.c).
 const char *write_errors_library();
+
+// The tests' own preload library that logs the length of every write to
+// standard output to the file WRITE_LOG names (write_log.c).
+const char *write_log_library();
 
 // Seconds since the epoch of a UTC time written "YYYY-MM-DD hh:mm:ss".
 long long utc_seconds(const char *when);

@@ -56,22 +56,26 @@ TEST(Remainder, MatchesPercentForRandomDivisors)
     }
 }
 
-// put_decimal<W> for every value W allows, against std::to_string.
+// put_decimal<W> for every value W allows, against std::to_string; the
+// loops below stop at the first value that fails.
 template <Width W>
-void expect_decimal(uint32_t v)
+testing::AssertionResult decimal_matches(uint32_t v)
 {
     char buf[16];
     char *end = put_decimal<W>(buf, v);
-    ASSERT_EQ(std::string(buf, end), std::to_string(v)) << "width class " << static_cast<int>(W);
+    if (std::string(buf, end) == std::to_string(v))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "width class " << static_cast<int>(W) << " writes " << std::string(buf, end) << " for " << v;
 }
 
-void expect_decimal_all_widths(uint32_t v)
+testing::AssertionResult decimal_matches_all_widths(uint32_t v)
 {
-    if (v < 10000)
-        expect_decimal<kUpTo4>(v);
-    if (v < 100000000)
-        expect_decimal<kUpTo8>(v);
-    expect_decimal<kUpTo10>(v);
+    if (v < 10000 && !decimal_matches<kUpTo4>(v))
+        return decimal_matches<kUpTo4>(v);
+    if (v < 100000000 && !decimal_matches<kUpTo8>(v))
+        return decimal_matches<kUpTo8>(v);
+    return decimal_matches<kUpTo10>(v);
 }
 
 TEST(Decimal, MatchesToStringAtEveryLengthBoundary)
@@ -80,17 +84,17 @@ TEST(Decimal, MatchesToStringAtEveryLengthBoundary)
     for (uint32_t p = 10; p <= 1000000000; p *= 10)
         v.insert(v.end(), {p - 1, p, p + 1});
     for (uint32_t x : v)
-        expect_decimal_all_widths(x);
+        ASSERT_TRUE(decimal_matches_all_widths(x));
 }
 
 TEST(Decimal, MatchesToStringEverywhereBelowTenThousandAndAtRandom)
 {
     for (uint32_t x = 0; x < 20000; ++x)
-        expect_decimal_all_widths(x);
+        ASSERT_TRUE(decimal_matches_all_widths(x));
     std::mt19937 rng(42);
     for (int k = 0; k < 1000000; ++k) {
         uint32_t x = rng() >> 1;
-        expect_decimal_all_widths(x >> (rng() % 31));  // every length equally often
+        ASSERT_TRUE(decimal_matches_all_widths(x >> (rng() % 31)));  // every length equally often
     }
 }
 
@@ -101,16 +105,16 @@ TEST(Decimal, WidthForADivisorWritesItsLargestRemainder)
     for (uint32_t d : {1u, 2u, 10000u, 10001u, 100000000u, 100000001u, 2147483648u}) {
         SCOPED_TRACE("|m| = " + std::to_string(d));
         switch (width_below(d)) {
-        case kUpTo4: expect_decimal<kUpTo4>(d - 1); break;
-        case kUpTo8: expect_decimal<kUpTo8>(d - 1); break;
-        case kUpTo10: expect_decimal<kUpTo10>(d - 1); break;
+        case kUpTo4: EXPECT_TRUE(decimal_matches<kUpTo4>(d - 1)); break;
+        case kUpTo8: EXPECT_TRUE(decimal_matches<kUpTo8>(d - 1)); break;
+        case kUpTo10: EXPECT_TRUE(decimal_matches<kUpTo10>(d - 1)); break;
         }
     }
 }
 
-// The longest line of each width class, and the bytes put_edge may store
-// past its end, fit in kMaxEdge bytes and the kSlack bytes it promises:
-// nothing beyond them is touched.
+// The longest line of each width class fits in kMaxEdge bytes, and put_edge
+// stores at most kSlack bytes past the end it returns: nothing beyond them
+// is touched.
 template <Width W>
 void expect_edge_fits(uint32_t node1, uint32_t node2)
 {
@@ -119,8 +123,8 @@ void expect_edge_fits(uint32_t node1, uint32_t node2)
     char *end = put_edge<W>(buf, node1, node2);
     EXPECT_EQ(std::string(buf, end), "   " + std::to_string(node1) + " -- " + std::to_string(node2) + "\n");
     EXPECT_LE(end - buf, kMaxEdge);
-    EXPECT_EQ(std::string(buf + kMaxEdge + kSlack, buf + sizeof buf),
-              std::string(sizeof buf - kMaxEdge - kSlack, '#'))
+    EXPECT_EQ(std::string(end + kSlack, buf + sizeof buf),
+              std::string(static_cast<size_t>(buf + sizeof buf - (end + kSlack)), '#'))
         << "put_edge stored past its slack";
 }
 

@@ -1,6 +1,6 @@
 /* Test-only preload library: the clock pinned at the second PIN_TIME names,
  * for programs run under qemu-user, where libfaketime cannot reach (Debian 13
- * on builds qemu statically).  Built with a 64-bit time_t, so on 32-bit glibc
+ * builds qemu-user as a static program).  Built with a 64-bit time_t, so on 32-bit glibc
  * these are the 64-bit clock calls, __time64 and __clock_gettime64, that a
  * program built with _TIME_BITS=64 makes.  The 32-bit time() a program
  * without those flags calls answers as 32-bit glibc does past 2038: -1, with

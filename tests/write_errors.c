@@ -3,7 +3,9 @@
  * the first, when unset).  EINTR alone is transient, as a signal that
  * arrives before any byte went through: every other write fails with it
  * and the next is let through, so a program that retries loses nothing.
- * Never linked into the program; the tests preload it. */
+ * Closing standard output fails with the error number CLOSE_ERROR names,
+ * once the descriptor is closed, as on a file system that reports a lost
+ * write only then.  Never linked into the program; the tests preload it. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <stdlib.h>
@@ -23,4 +25,15 @@ ssize_t write(int fd, const void *buf, size_t len)
         }
     }
     return syscall(SYS_write, fd, buf, len);
+}
+
+int close(int fd)
+{
+    const char *error = getenv("CLOSE_ERROR");
+    const long r = syscall(SYS_close, fd);
+    if (fd == STDOUT_FILENO && error && r == 0) {
+        errno = atoi(error);
+        return -1;
+    }
+    return (int)r;
 }
