@@ -306,4 +306,25 @@ TEST(Readme, ListsEveryProcessorOfTheReleaseFiles)
             << "README.md lists " << arch << ", for which cmake/ has no toolchain file";
 }
 
+// CONTRIBUTING.md's list of CI's steps is what .ci/run --list prints.
+TEST(Contributing, ListsCisSteps)
+{
+    const std::string dir = RANDGRAPH_SOURCE_DIR;
+    const std::vector<std::string> lines = lines_of(dir + "/CONTRIBUTING.md");
+    const auto at = std::find_if(lines.begin(), lines.end(), [](const std::string &line) {
+        return line.size() >= 10 && line.compare(line.size() - 10, 10, "the steps:") == 0;
+    });
+    ASSERT_NE(at, lines.end()) << "CONTRIBUTING.md has no line ending \"the steps:\"";
+    std::string shown;
+    auto k = at + 1;
+    while (k != lines.end() && k->empty())
+        ++k;
+    ASSERT_TRUE(k != lines.end() && *k == "```") << "no block after \"the steps:\"";
+    for (++k; k != lines.end() && *k != "```"; ++k)
+        shown += *k + "\n";
+    const auto [listed, status] = shell("bash '" + dir + "/.ci/run' --list");
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(shown, listed) << "CONTRIBUTING.md's list of steps differs from .ci/run --list";
+}
+
 }  // namespace
