@@ -27,22 +27,32 @@ name=randgraph-$version
 git -C "$src" rev-parse HEAD >/dev/null 2>&1 || fail "$src is no git checkout: a release is made from a commit"
 
 # Two runs in two clones, the same bytes; as root, the second is made by
-# nobody, with a umask of its own.
+# nobody, with a umask of its own, in a folder of its own where it may
+# reach it (the work folder may be under root's home).
 as_user=()
-[ "$(id -u)" != 0 ] || as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=$work/home)
-for k in 1 2; do
-    git clone -q "$src" "$work/clone$k"
-    git -C "$work/clone$k" checkout -q "$(git -C "$src" rev-parse HEAD)"
+second=$work
+if [ "$(id -u)" = 0 ]; then
+    second=$(mktemp -d /tmp/randgraph-release.XXXXXX)
+    trap 'rm -rf "$second"' EXIT
+    chmod 755 "$second"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=$second/home)
+fi
+git clone -q "$src" "$work/clone1"
+git clone -q "$src" "$second/clone2"
+for clone in "$work/clone1" "$second/clone2"; do
+    git -C "$clone" checkout -q "$(git -C "$src" rev-parse HEAD)"
 done
 "$work/clone1/scripts/release" "$work/out1" >/dev/null || fail "scripts/release failed"
 if [ ${#as_user[@]} -gt 0 ]; then
-    mkdir -p "$work/home" "$work/out2"
-    chown -R nobody:nogroup "$work/clone2" "$work/home" "$work/out2"
+    mkdir -p "$second/home" "$second/out2"
+    chown -R nobody:nogroup "$second/clone2" "$second/home" "$second/out2"
 fi
-(umask 0002 && "${as_user[@]}" "$work/clone2/scripts/release" "$work/out2") >/dev/null ||
+(umask 0002 && "${as_user[@]}" "$second/clone2/scripts/release" "$second/out2") >/dev/null ||
     fail "scripts/release failed${as_user:+ as nobody}"
 out=$work/out1
-diff "$work/out1/SHA256SUMS" "$work/out2/SHA256SUMS" || fail "two runs of scripts/release differ${as_user:+, the second as nobody}"
+diff "$work/out1/SHA256SUMS" "$second/out2/SHA256SUMS" ||
+    fail "two runs of scripts/release differ${as_user:+, the second as nobody}"
+[ "$second" = "$work" ] || rm -rf "$second"
 grep -q "^Installed-Build-Depends:" "$out/$name.buildinfo" && grep -q "^ libc6-dev:" "$out/$name.buildinfo" ||
     fail "$name.buildinfo lists no packages: $(cat "$out/$name.buildinfo")"
 (cd "$out" && sha256sum --quiet -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
