@@ -29,6 +29,9 @@ struct Example {
     std::string output;   // what the document shows it printing
 };
 
+// A file of the source tree.
+std::string source_path(const char *name) { return std::string(RANDGRAPH_SOURCE_DIR) + "/" + name; }
+
 std::vector<std::string> lines_of(const std::string &path)
 {
     std::ifstream in(path);
@@ -41,7 +44,7 @@ std::vector<std::string> lines_of(const std::string &path)
 
 std::vector<Example> readme_transcripts()
 {
-    const std::string path = std::string(RANDGRAPH_SOURCE_DIR) + "/README.md";
+    const std::string path = source_path("README.md");
     const std::vector<std::string> lines = lines_of(path);
     std::vector<Example> found;
     bool console = false;
@@ -87,7 +90,7 @@ std::string unescape(const std::string &line)
 // displays, as it reads once formatted.
 std::vector<Example> man_examples()
 {
-    const std::string path = std::string(RANDGRAPH_SOURCE_DIR) + "/man/randgraph.1.in";
+    const std::string path = source_path("man/randgraph.1.in");
     const std::vector<std::string> lines = lines_of(path);
     std::vector<Example> found;
     bool examples = false, display = false;
@@ -225,21 +228,11 @@ TEST(ManPage, EveryExampleDoesWhatItSays)
             << "the man page no longer shows " << c.command;
 }
 
-// The version as scripts/version reads it from CMakeLists.txt.
-std::string project_version()
-{
-    std::string v = shell(std::string(RANDGRAPH_SOURCE_DIR) + "/scripts/version").first;
-    while (!v.empty() && v.back() == '\n')
-        v.pop_back();
-    return v;
-}
-
 // Every file name of the README that carries a version carries this one.
 TEST(Readme, NamesTheProjectsVersion)
 {
-    const std::string version = project_version();
-    ASSERT_FALSE(version.empty());
-    const std::vector<std::string> lines = lines_of(std::string(RANDGRAPH_SOURCE_DIR) + "/README.md");
+    const std::string version = RANDGRAPH_VERSION;
+    const std::vector<std::string> lines = lines_of(source_path("README.md"));
     int named = 0;
     for (size_t k = 0; k < lines.size(); ++k) {
         const std::string &line = lines[k];
@@ -268,7 +261,7 @@ TEST(Readme, NamesTheProjectsVersion)
 // first column, without its backquotes.
 std::vector<std::string> readme_processors()
 {
-    const std::vector<std::string> lines = lines_of(std::string(RANDGRAPH_SOURCE_DIR) + "/README.md");
+    const std::vector<std::string> lines = lines_of(source_path("README.md"));
     std::vector<std::string> arches;
     bool in_table = false;
     for (const std::string &line : lines) {

@@ -71,11 +71,10 @@ testing::AssertionResult decimal_matches(uint32_t v)
 
 testing::AssertionResult decimal_matches_all_widths(uint32_t v)
 {
-    if (v < 10000 && !decimal_matches<kUpTo4>(v))
-        return decimal_matches<kUpTo4>(v);
-    if (v < 100000000 && !decimal_matches<kUpTo8>(v))
-        return decimal_matches<kUpTo8>(v);
-    return decimal_matches<kUpTo10>(v);
+    auto r = v < 10000 ? decimal_matches<kUpTo4>(v) : testing::AssertionSuccess();
+    if (r && v < 100000000)
+        r = decimal_matches<kUpTo8>(v);
+    return r ? decimal_matches<kUpTo10>(v) : r;
 }
 
 TEST(Decimal, MatchesToStringAtEveryLengthBoundary)

@@ -62,9 +62,8 @@ cat "$out/SHA256SUMS"
 
 # The README's commands for the release files, in a copy of them.
 cp -r "$out" "$work/readme"
-awk '$0 == "## Release files" { f = 1 } f && /^```shell$/ { b = 1; next } b && /^```$/ { exit } b' \
-    "$src/README.md" >"$work/readme.sh"
-[ -s "$work/readme.sh" ] || fail "README.md has no shell block under ## Release files"
+"$src/.ci/readme" show '## Release files' shell >"$work/readme.sh" ||
+    fail "README.md has no shell block under ## Release files"
 (cd "$work/readme" && sh -e "$work/readme.sh") >"$work/readme.out" 2>&1 ||
     fail "the README's commands for the release files fail: $(cat "$work/readme.out")"
 grep -q "^graph G$" "$work/readme.out" || fail "the README's commands for the release files draw no graph"
