@@ -31,11 +31,9 @@ endif()
 # --- Read by CMake: what is installed ---------------------------------------
 include(GNUInstallDirs)
 # Directories 0755 whatever the umask (a user's own group often gives 0775),
-# in installs and in packages alike.
-set(RANDGRAPH_DIR_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
-                              WORLD_EXECUTE)
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${RANDGRAPH_DIR_PERMISSIONS})
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${RANDGRAPH_DIR_PERMISSIONS})
+# in installs; in packages, PackageDirectories.cmake sees to it.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                                WORLD_READ WORLD_EXECUTE)
 
 # The changelog in the format Debian reads a native package's changelog.gz
 # in: one entry per "## VERSION (YYYY-MM-DD)" section of CHANGELOG.md, each
@@ -197,5 +195,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS graphviz)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageDirectories.cmake)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_FILE})
 include(CPack)

@@ -320,4 +320,35 @@ TEST(Contributing, ListsCisSteps)
     EXPECT_EQ(shown, listed) << "CONTRIBUTING.md's list of steps differs from .ci/run --list";
 }
 
+// .ci/readme, which CI pastes the README's blocks with, fails a block where
+// any of its commands fails, the first of a pipeline as much as the last.
+TEST(CiReadme, FailsABlockWhereAnyOfItsCommandsFails)
+{
+    struct Case {
+        std::string block;  // the one sh block of a README under "## Block"
+        int status;         // .ci/readme run's
+        std::string line;   // a line it must print
+    };
+    const std::vector<Case> cases = {
+        {"true | cat", 0, "readme: pass 1: all 1 blocks passed"},
+        {"false | cat", 1, "readme: block 1, under ## Block, failed"},
+        {"no-such-command-of-randgraph 12 8 | cat", 1, "readme: block 1, under ## Block, failed"},
+        {"false\necho carried on", 1, "readme: block 1, under ## Block, failed"},
+    };
+    char dir[] = "/tmp/randgraph-readme-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string readme = std::string(dir) + "/README.md";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.block);
+        std::ofstream(readme) << "# A README\n\n## Block\n\n```sh\n" << c.block << "\n```\n";
+        const auto [out, status] =
+            shell("README='" + readme + "' sh '" + source_path(".ci/readme") + "' run 2>&1");
+        EXPECT_EQ(status, c.status) << out;
+        EXPECT_NE(out.find("\n" + c.line), std::string::npos) << out;
+        EXPECT_EQ(out.find("carried on"), std::string::npos) << out;
+    }
+    std::remove(readme.c_str());
+    rmdir(dir);
+}
+
 }  // namespace

@@ -9,9 +9,10 @@
 # machine's build (at the real clock where libfaketime cannot reach into
 # qemu-user, as on Debian 13), the one for this machine also alone in an
 # empty root and, as the README says, out of faketime's reach; the .deb
-# passed by lintian, installed, run, pinned by faketime and removed (as
-# root); the zip's program run under Wine, beside a README for Windows; and
-# the source tarball unpacked where there is no git, built and its quick
+# passed by lintian, then installed, run, pinned by faketime and removed in
+# a throwaway system that mmdebstrap makes (so as root: this machine's own
+# packages are never touched); the zip's program run under Wine, beside a
+# README for Windows; and the source tarball unpacked where there is no git, built and its quick
 # suite passed, and its own scripts/release making the same source tarball
 # again with stray files about.
 #
@@ -53,8 +54,9 @@ out=$work/out1
 diff "$work/out1/SHA256SUMS" "$second/out2/SHA256SUMS" ||
     fail "two runs of scripts/release differ${as_user:+, the second as nobody}"
 [ "$second" = "$work" ] || rm -rf "$second"
-grep -q "^Installed-Build-Depends:" "$out/$name.buildinfo" && grep -q "^ libc6-dev:" "$out/$name.buildinfo" ||
-    fail "$name.buildinfo lists no packages: $(cat "$out/$name.buildinfo")"
+buildinfo=$(cat "$out/$name.buildinfo")
+[[ $buildinfo == *$'\nInstalled-Build-Depends:'* && $buildinfo == *$'\n libc6-dev:'* ]] ||
+    fail "$name.buildinfo lists no packages: $buildinfo"
 (cd "$out" && sha256sum --quiet -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
 [ "$(cd "$out" && ls | grep -vx SHA256SUMS)" = "$(awk '{ print $2 }' "$out/SHA256SUMS")" ] ||
     fail "SHA256SUMS does not list exactly the files beside it"
@@ -62,11 +64,9 @@ cat "$out/SHA256SUMS"
 
 # The README's commands for the release files, in a copy of them.
 cp -r "$out" "$work/readme"
-"$src/.ci/readme" show '## Release files' shell >"$work/readme.sh" ||
-    fail "README.md has no shell block under ## Release files"
-(cd "$work/readme" && sh -e "$work/readme.sh") >"$work/readme.out" 2>&1 ||
+(cd "$work/readme" && "$src/.ci/readme" paste '## Release files' shell) >"$work/readme.out" 2>&1 ||
     fail "the README's commands for the release files fail: $(cat "$work/readme.out")"
-grep -q "^graph G$" "$work/readme.out" || fail "the README's commands for the release files draw no graph"
+grep -qx "graph G" "$work/readme.out" || fail "the README's commands for the release files draw no graph"
 
 native_graphs
 
@@ -110,8 +110,9 @@ check_linux() {
     # The kernel the README's table names for ARCH, as file reads it.
     kernel=$(awk -F '|' -v a=" \`$arch\` " '$2 == a { gsub(/ /, "", $4); print $4 }' "$src/README.md")
     [ -n "$kernel" ] || fail "README.md's table of processors has no row for $arch"
-    file "$program" | grep -q "for GNU/Linux $kernel\.0," ||
-        fail "$top: the README says Linux $kernel, file says: $(file -b "$program")"
+    local says
+    says=$(file -b "$program")
+    [[ $says == *"for GNU/Linux $kernel.0,"* ]] || fail "$top: the README says Linux $kernel, file says: $says"
     command -v "$qemu" >/dev/null || fail "$qemu is not installed (Debian package qemu-user)"
     if faketime_pins "$qemu" "$program"; then
         check_pinned "$top under $qemu" "$work/want" "$dir/got" faketime_graph "$qemu" "$program"
@@ -152,20 +153,30 @@ b=$(TZ=UTC faketime -f '2026-12-22 12:00:00' "$static" 1000 1000 | cksum)
 [ "$a" != "$b" ] || fail "faketime pins the static program, which the README says it cannot"
 echo "release: faketime does not reach the static program, as the README says"
 
-# The .deb, as apt installs it.
+# The .deb, as apt installs it, in a throwaway system of this machine's
+# release made for it, so that this machine's own packages stay as they are.
 deb=$(ls "$out"/randgraph_"$version"_*.deb)
 lintian --fail-on error,warning "$deb" || fail "lintian rejects $(basename "$deb")"
-if [ "$(id -u)" = 0 ]; then
-    ! dpkg -s randgraph >/dev/null 2>&1 || fail "randgraph is installed here already; this test installs and removes it"
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null || fail "apt-get cannot install $deb"
-    same_at_real_clock "the installed randgraph" "$work" /usr/bin/randgraph
-    # faketime pins it, as the README says.
-    diff <(TZ=UTC faketime -f "${seconds[0]}" /usr/bin/randgraph "$n" 7) "$work/want/0_7" >/dev/null ||
-        fail "faketime does not pin the installed randgraph"
-    DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq randgraph >/dev/null || fail "apt-get cannot remove randgraph"
-    [ ! -e /usr/bin/randgraph ] || fail "removing the package left /usr/bin/randgraph"
-    echo "release: $(basename "$deb") installs, runs and is removed"
-fi
+[ "$(id -u)" = 0 ] || fail "installing $(basename "$deb") needs root, to make a throwaway system for it with mmdebstrap"
+command -v mmdebstrap >/dev/null || fail "mmdebstrap is not installed (Debian package mmdebstrap)"
+throwaway=$(mktemp -d /var/tmp/randgraph-deb.XXXXXX)
+trap 'rm -rf --one-file-system "$throwaway"' EXIT
+mirrors=()
+[ ! -f /etc/apt/sources.list.d/debian.sources ] || mirrors=(/etc/apt/sources.list.d/debian.sources)
+mmdebstrap --quiet --variant=apt --include=faketime --aptopt='Acquire::Retries "3"' \
+    "$(. /etc/os-release && echo "$VERSION_CODENAME")" "$throwaway/root" "${mirrors[@]}" ||
+    fail "mmdebstrap cannot make a throwaway system for $(basename "$deb")"
+inside=(chroot "$throwaway/root" env DEBIAN_FRONTEND=noninteractive)
+cp "$deb" "$throwaway/root/tmp/"
+"${inside[@]}" apt-get install -y -qq "/tmp/$(basename "$deb")" >/dev/null || fail "apt-get cannot install $deb"
+same_at_real_clock "the installed randgraph" "$work" "${inside[@]}" /usr/bin/randgraph
+# faketime pins it, as the README says.
+diff <("${inside[@]}" TZ=UTC faketime -f "${seconds[0]}" /usr/bin/randgraph "$n" 7) "$work/want/0_7" >/dev/null ||
+    fail "faketime does not pin the installed randgraph"
+"${inside[@]}" apt-get remove -y -qq randgraph >/dev/null || fail "apt-get cannot remove randgraph"
+[ ! -e "$throwaway/root/usr/bin/randgraph" ] || fail "removing the package left /usr/bin/randgraph"
+rm -rf --one-file-system "$throwaway"
+echo "release: $(basename "$deb") installs, runs and is removed, in a throwaway system"
 
 # The zip's program under Wine.
 zip=$out/$name-win64.zip
@@ -175,7 +186,8 @@ unzip -q -d "$work/windows" "$zip"
 readme=$work/windows/$name-win64/README.md
 grep -qx '## Windows' "$readme" && ! grep -qx '## Try it' "$readme" ||
     fail "the zip's README.md is not the one for Windows"
-unzip -Zv "$zip" | grep -q 'Unix UID/GID' && fail "the zip stores the builder's uid and gid"
+zipinfo=$(unzip -Zv "$zip")
+[[ $zipinfo != *"Unix UID/GID"* ]] || fail "the zip stores the builder's uid and gid"
 start_wine "$work/wine"
 timeout "$limit" "$loader" "$work/windows/$name-win64/randgraph.exe" >/dev/null 2>&1 ||
     fail "randgraph.exe does not start under Wine"
@@ -190,7 +202,8 @@ echo "release: $(basename "$zip")'s randgraph.exe writes the same graph under Wi
 source=$(mktemp -d /tmp/randgraph-source.XXXXXX)
 trap 'rm -rf "$source"; timeout 60 "$wineserver" -k 2>/dev/null || true' EXIT
 tar -C "$source" -xzf "$out/$name.tar.gz"
-! tar tzf "$out/$name.tar.gz" | grep -q '/\.git/' || fail "the source tarball holds .git"
+listing=$(tar tzf "$out/$name.tar.gz")
+[[ $listing != *"/.git/"* ]] || fail "the source tarball holds .git"
 (
     cd "$source/$name"
     export GIT_CEILING_DIRECTORIES=$source
