@@ -110,6 +110,9 @@ TEST_P(Graph, MatchesTheCLibraryRandAtThatSecond)
 const GraphCase kGraphCases[] = {
     {{"10", "5"}, 10, 5},
     {{"10", "5", "7", "extra"}, 10, 5},  // further arguments are ignored
+    // One edge and two, beside none.
+    {{"1", "5"}, 1, 5},
+    {{"2", "5"}, 2, 5},
     // n of 0 or less: the four fixed lines, whatever m is.
     {{"0", "5"}, 0, 5},
     {{"-3", "5"}, -3, 5},
@@ -137,6 +140,11 @@ const GraphCase kGraphCases[] = {
      0,
      5},
     {{"!3", "5"}, 0, 5},
+    // And those on each side of the digits: '/' and ':' are no digits.
+    {{"1/", "5:"}, 1, 5},
+    {{"/3", "5"}, 0, 5},
+    {{":3", "5"}, 0, 5},
+    {{"90", "19"}, 90, 19},
     {{"+-5", "3"}, 0, 3},
     {{"- 5", "3"}, 0, 3},
     {{"0012", "-03"}, 12, -3},
@@ -373,6 +381,27 @@ TEST(WriteError, EachErrorEndsTheRunWithItsReasonAndOnlyEintrIsRetried)
     EXPECT_EQ(run_randgraph(cmd({}), opt).out, "Usage: randgraph <n> <m>");
 }
 
+// A write that hands over nothing, once or every time, ends the run as a
+// full device does, with status 1: never a loop that spins until killed.
+TEST(WriteError, WriteThatTakesNothingIsAFullDevice)
+{
+    for (const char *times : {"1", "1000000000"}) {
+        for (auto args : {cmd({}), cmd({"10", "5"}), cmd({"2000000", "1000000"})}) {
+            RunOptions opt;
+            opt.preload = write_errors_library();
+            opt.extra_env = {std::string("WRITE_TAKES_NOTHING=") + times};
+            opt.timeout = 10;
+            const RunResult r = run_randgraph(args, opt);
+            SCOPED_TRACE(std::string(times) + " writes taking nothing, " + std::to_string(args.size() - 1) +
+                         " arguments");
+            EXPECT_FALSE(r.timed_out);
+            EXPECT_EQ(r.exit_code, 1);
+            EXPECT_EQ(r.err, "randgraph: write error: No space left on device\n");
+            EXPECT_EQ(r.out, "");
+        }
+    }
+}
+
 // A failed close of standard output, on the usage path and the graph's,
 // ends the run with its reason and status 1, after every byte was written.
 TEST(WriteError, FailedCloseEndsTheRunWithItsReason)
@@ -400,35 +429,98 @@ TEST(WriteError, FailedCloseEndsTheRunWithItsReason)
     }
 }
 
-// The graph leaves in writes of about the buffer's size: every write but
-// the last hands over at least three quarters of it, and they add up to the
-// whole graph.
-TEST(Output, LeavesInWritesOfAboutTheBufferSize)
+// The writes a graph's text leaves in, by the flush rule: the header goes
+// into the buffer; before each block of up to kBlock / 2 edges, the buffer
+// is handed over unless the block's longest possible text and the closing
+// line still fit in its kBufSize bytes; the closing line goes in last, and
+// what the buffer holds then leaves in one write.
+// The longest edge line: two numbers as wide as the int range's.
+const size_t kLongest = ("   " + std::to_string(INT_MAX) + " -- " + std::to_string(INT_MAX) + "\n").size();
+
+std::vector<long> predicted_writes(const std::string &graph)
 {
-    for (auto args : {cmd({"100000", "1000"}), cmd({"300000", "2147483647"})}) {
+    std::vector<size_t> lines;
+    for (size_t from = 0, to; from < graph.size(); from = to + 1) {
+        to = graph.find('\n', from);
+        lines.push_back(to - from + 1);
+    }
+    const size_t close = lines.back(), edges = lines.size() - 4, block = randgraph::kBlock / 2;
+    std::vector<long> writes;
+    size_t buffered = lines[0] + lines[1] + lines[2];
+    for (size_t i = 0; i < edges; i += block) {
+        const size_t e = std::min(block, edges - i);
+        if (randgraph::kBufSize - buffered < e * kLongest + close) {
+            writes.push_back(static_cast<long>(buffered));
+            buffered = 0;
+        }
+        for (size_t k = 3 + i; k < 3 + i + e; ++k)
+            buffered += lines[k];
+    }
+    writes.push_back(static_cast<long>(buffered + close));
+    return writes;
+}
+
+// How many edges of a graph's text make a last block that finds the
+// buffer's room short of the rule's need by `short_by` bytes (0: just
+// enough); 0 where none does.
+int edges_with_room_short_by(const std::string &graph, size_t short_by)
+{
+    const size_t close = 2, block = randgraph::kBlock / 2;
+    size_t at = graph.find("]\n") + 2;  // past the header, where the edge lines start
+    size_t buffered = at;
+    for (size_t i = 0; graph.compare(at, 1, "}") != 0; i += block) {
+        const size_t room = randgraph::kBufSize - buffered, need = room + short_by - close;
+        if (need % kLongest == 0 && need / kLongest >= 1 && need / kLongest <= block)
+            return static_cast<int>(i + need / kLongest);
+        if (room < block * kLongest + close)
+            buffered = 0;
+        for (size_t k = 0; k < block && graph.compare(at, 1, "}") != 0; ++k) {
+            const size_t end = graph.find('\n', at) + 1;
+            buffered += end - at;
+            at = end;
+        }
+    }
+    return 0;
+}
+
+// The graph leaves in exactly the writes the flush rule predicts: one for a
+// graph that fits the buffer, and blocks of about its size for a large
+// one, where a last block's room is just enough and one byte short.
+TEST(Output, LeavesInTheWritesTheFlushRulePredicts)
+{
+    REQUIRE_FAKETIME();
+    const char *when = "2026-12-22 12:34:56";
+    const std::string large = expected_graph(static_cast<unsigned>(utc_seconds(when)), 3000000, 1000);
+    const int just_enough = edges_with_room_short_by(large, 0),
+              one_short = edges_with_room_short_by(large, 1);
+    ASSERT_GT(just_enough, 0) << "no last block of 3000000 edges or fewer finds just enough room";
+    ASSERT_GT(one_short, 0) << "no last block of 3000000 edges or fewer finds its room one byte short";
+    for (auto [n, m] : {std::pair{0, 5},
+                        {1, 5},
+                        {10, 5},
+                        {100000, 1000},
+                        {300000, INT_MAX},
+                        {just_enough, 1000},
+                        {one_short, 1000}}) {
         char log[] = "/tmp/randgraph-writes-XXXXXX";
         const int fd = mkstemp(log);
         ASSERT_GE(fd, 0);
         close(fd);
         RunOptions opt;
+        opt.fake_time = when;
         opt.preload = write_log_library();
         opt.extra_env = {std::string("WRITE_LOG=") + log};
-        const RunResult r = run_randgraph(args, opt);
+        const RunResult r = run_randgraph(cmd({std::to_string(n), std::to_string(m)}), opt);
         std::ifstream in(log);
-        std::vector<long> writes{std::istream_iterator<long>(in), std::istream_iterator<long>()};
+        const std::vector<long> writes{std::istream_iterator<long>(in), std::istream_iterator<long>()};
         std::remove(log);
-        SCOPED_TRACE(args[1] + " edges at m = " + args[2]);
+        SCOPED_TRACE(std::to_string(n) + " edges at m = " + std::to_string(m));
         ASSERT_EQ(r.exit_code, 0) << r.err;
-        ASSERT_FALSE(writes.empty());
-        long sum = 0;
-        for (size_t k = 0; k < writes.size(); ++k) {
-            sum += writes[k];
-            EXPECT_LE(writes[k], static_cast<long>(randgraph::kBufSize)) << "write " << k;
-            if (k + 1 < writes.size()) {
-                EXPECT_GE(writes[k], static_cast<long>(randgraph::kBufSize * 3 / 4)) << "write " << k;
-            }
+        ASSERT_TRUE(same_graph(r.out, expected_graph(static_cast<unsigned>(utc_seconds(when)), n, m)));
+        EXPECT_EQ(writes, predicted_writes(r.out));
+        if (n <= 10) {
+            EXPECT_EQ(writes.size(), 1u);
         }
-        EXPECT_EQ(sum, static_cast<long>(r.out.size()));
     }
 }
 

@@ -3,6 +3,8 @@
  * the first, when unset).  EINTR alone is transient, as a signal that
  * arrives before any byte went through: every other write fails with it
  * and the next is let through, so a program that retries loses nothing.
+ * Where WRITE_TAKES_NOTHING is set, that many writes to standard output,
+ * from the first, return 0 without writing, and the rest go through.
  * Closing standard output fails with the error number CLOSE_ERROR names,
  * once the descriptor is closed, as on a file system that reports a lost
  * write only then.  Never linked into the program; the tests preload it. */
@@ -14,8 +16,13 @@
 
 ssize_t write(int fd, const void *buf, size_t len)
 {
-    static long calls;
-    const char *error = getenv("WRITE_ERROR"), *at = getenv("WRITE_ERROR_AT");
+    static long calls, nothing;
+    const char *error = getenv("WRITE_ERROR"), *at = getenv("WRITE_ERROR_AT"),
+               *takes_nothing = getenv("WRITE_TAKES_NOTHING");
+    if (fd == STDOUT_FILENO && takes_nothing && nothing < atol(takes_nothing)) {
+        ++nothing;
+        return 0;
+    }
     if (fd == STDOUT_FILENO && error) {
         const int e = atoi(error);
         const long call = calls++;
