@@ -74,8 +74,7 @@ void write_all(const char (&s)[N])
 // One private output buffer, handed to the system in blocks of about its
 // size: a system call per 8,000 to 20,000 lines (by the numbers' width)
 // instead of stdio's work per line, and memory that does not grow with n
-// (`randgraph 10000000 1000000 | cat >/dev/null`: 58 ms, 64 ms with 64 KiB;
-// medians of 30 runs by hyperfine, measured with the pipe's figure below).
+// (6 ms more with 64 KiB, in the pipe's command and runs below).
 // The slack takes the bytes the decimal writer may store past the end.
 char outbuf[kBufSize + kSlack];
 size_t outlen;

@@ -86,8 +86,9 @@ inline uint32_t mul_high_halves(uint64_t f, uint32_t d)
 }
 
 // The same, in one 64 x 64-bit multiplication where the compiler has a
-// 128-bit integer (64-bit targets): on x86-64, 55 instructions per edge at
-// m = 10^6 and 26 ms for mod_u32's command, 64 and 33 ms by halves.
+// 128-bit integer (64-bit targets): on x86-64, by halves costs 9 more
+// instructions per edge at m = 10^6 (bench/run's count) and 7 ms more in
+// mod_u32's command below.
 inline uint32_t mul_high(uint64_t f, uint32_t d)
 {
 #ifdef __SIZEOF_INT128__
@@ -132,8 +133,8 @@ inline constexpr auto short4 = [] {
 }();
 
 // How many digits each number below 10^4 has, looked up rather than
-// compared: 32 instructions per edge at m = 1000 instead of 49, 55 at 10^6
-// instead of 69 (callgrind, counted as bench/run counts).
+// compared: 17 fewer instructions per edge at m = 1000, 14 fewer at 10^6
+// (callgrind, counted as bench/run counts, g++ 12).
 inline constexpr auto len4 = [] {
     std::array<uint8_t, 10000> t{};
     for (int v = 0; v < 10000; ++v)
