@@ -177,9 +177,8 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-win64")
   set(CPACK_GENERATOR ZIP)
 else()
-  # The .deb alone: the release's Linux tarballs, static and flat, are
-  # scripts/release's, and no second kind is made here.
-  set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}")
+  # The .deb alone, named as Debian names it: the release's Linux tarballs,
+  # static and flat, are scripts/release's, and no second kind is made here.
   set(CPACK_GENERATOR DEB)
 endif()
 # A cross build's .deb is labelled with its target's Debian architecture,

@@ -60,6 +60,8 @@ inline void seed_draws(Draws &draws, uint32_t seed)
 inline void next_block(Draws &draws)
 {
     static_assert(kShortLag == 3, "the unrolled loop keeps three values in registers");
+    static_assert(kBlock >= kLag, "the last kLag values move to the front without overlapping it");
+    static_assert(kBlock % 2 == 0, "a block holds whole edges");
     std::memcpy(draws.data(), draws.data() + kBlock, kLag * sizeof draws[0]);
     uint32_t *x = draws.data();
     uint32_t a = x[kLag - 3], b = x[kLag - 2], c = x[kLag - 1];

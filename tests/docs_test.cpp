@@ -165,8 +165,26 @@ bool same_shape(const std::string &got, const std::string &shown)
     }
 }
 
+// The tools that the documents' commands run, each with its Debian package:
+// where one is missing, the test says which package to install.
+testing::AssertionResult tools_installed()
+{
+    const std::pair<const char *, const char *> tools[] = {
+        {"dot", "graphviz"},
+        {"gc", "graphviz-tools, or graphviz before Graphviz 14"},
+        {"pv", "pv"},
+        {"faketime", "faketime"},
+    };
+    for (const auto &[tool, package] : tools)
+        if (!have_program(tool))
+            return testing::AssertionFailure()
+                   << tool << " is not installed (Debian package " << package << ")";
+    return testing::AssertionSuccess();
+}
+
 TEST(Readme, EveryTranscriptIsWhatTheCommandPrints)
 {
+    ASSERT_TRUE(tools_installed());
     const std::vector<Example> transcripts = readme_transcripts();
     ASSERT_FALSE(transcripts.empty()) << "no transcript in README.md";
     for (const Example &t : transcripts) {
@@ -210,6 +228,7 @@ std::vector<ManCheck> man_checks()
 
 TEST(ManPage, EveryExampleDoesWhatItSays)
 {
+    ASSERT_TRUE(tools_installed());
     const std::vector<Example> examples = man_examples();
     const std::vector<ManCheck> checks = man_checks();
     ASSERT_FALSE(examples.empty()) << "no example in the man page";
