@@ -57,6 +57,9 @@ diff "$work/out1/SHA256SUMS" "$second/out2/SHA256SUMS" ||
 buildinfo=$(cat "$out/$name.buildinfo")
 [[ $buildinfo == *$'\nInstalled-Build-Depends:'* && $buildinfo == *$'\n libc6-dev:'* ]] ||
     fail "$name.buildinfo lists no packages: $buildinfo"
+[[ $buildinfo == *$'\nSource-Commit: '"$(git -C "$src" rev-parse HEAD)"$'\n'* &&
+    $buildinfo == *$'\nBuild-Debian-Version: '"$(cat /etc/debian_version)"$'\n'* ]] ||
+    fail "$name.buildinfo names not the commit and Debian's point release: $buildinfo"
 (cd "$out" && sha256sum --quiet -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
 [ "$(cd "$out" && ls | grep -vx SHA256SUMS)" = "$(awk '{ print $2 }' "$out/SHA256SUMS")" ] ||
     fail "SHA256SUMS does not list exactly the files beside it"
