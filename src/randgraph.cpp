@@ -95,16 +95,19 @@ void close_stdout()
         fail_write();
 }
 
-// The closing line; put_edges keeps room for it.
-constexpr char kClose[] = "}" RANDGRAPH_EOL;
+// The closing line's length, "}" and the line end: put_edges keeps room
+// for it.
+constexpr size_t kCloseLen = 1 + kEolLen;
 
-// A fixed text into the buffer, which has room for it: the header goes into
-// the empty buffer, and put_edges leaves room for the closing line.
+// A fixed line and its line end into the buffer, which has room for it: the
+// header goes into the empty buffer, and put_edges leaves room for the
+// closing line.
 template <size_t N>
-void put(const char (&s)[N])
+void put_line(const char (&s)[N])
 {
     std::memcpy(outbuf + outlen, s, N - 1);
-    outlen += N - 1;
+    std::memcpy(outbuf + outlen + N - 1, kEol, kEolLen);
+    outlen += N - 1 + kEolLen;
 }
 
 // Standard output for the graph.  On Windows, binary mode: the program
@@ -145,43 +148,43 @@ int to_int(const char *s)
 
 // The next `edges` edges, at most a block's worth: node1 from the first draw
 // of each pair, node2 from the second, each the remainder by d with
-// M = reciprocal_u32(d).
-template <Width W>
-char *put_block(char *p, Draws &draws, int edges, uint64_t M, uint32_t d)
+// reciprocal = reciprocal_u32(d).
+template <Width kWidth>
+char *put_block(char *p, Generator &gen, int edges, uint64_t reciprocal, uint32_t d)
 {
-    next_block(draws);
-    const uint32_t *x = draws.data() + kLag;
+    next_block(gen);
+    const uint32_t *x = gen.data() + kLag;
     for (int k = 0; k < edges; ++k, x += 2)
-        p = put_edge<W>(p, mod_u32(x[0] >> 1, M, d), mod_u32(x[1] >> 1, M, d));
+        p = put_edge<kWidth>(p, mod_u32(x[0] >> 1, reciprocal, d), mod_u32(x[1] >> 1, reciprocal, d));
     return p;
 }
 
 // n edges, a block at a time.  Before each block the buffer is flushed
 // unless the block's longest text and the closing line fit.
-template <Width W>
-void put_edges_of_width(Draws &draws, int n, uint64_t M, uint32_t d)
+template <Width kWidth>
+void put_edges_of_width(Generator &gen, int n, uint64_t reciprocal, uint32_t d)
 {
     for (int i = 0, edges; i < n; i += edges) {
         edges = std::min(n - i, kBlock / 2);
-        if (kBufSize - outlen < static_cast<size_t>(edges) * kMaxEdge + sizeof kClose - 1)
+        if (kBufSize - outlen < static_cast<size_t>(edges) * kMaxEdge + kCloseLen)
             flush();
-        outlen = static_cast<size_t>(put_block<W>(outbuf + outlen, draws, edges, M, d) - outbuf);
+        outlen = static_cast<size_t>(put_block<kWidth>(outbuf + outlen, gen, edges, reciprocal, d) - outbuf);
     }
 }
 
 // n edges, each endpoint the draw % m.  A draw is never negative, so % m is
 // the remainder by |m|, taken as mod_u32 does.  The divisor's reciprocal and
 // width are fixed for the run.
-void put_edges(Draws &draws, int n, int m)
+void put_edges(Generator &gen, int n, int m)
 {
     if (n <= 0)  // m may be 0 then: there is no remainder to take
         return;
     const uint32_t d = m < 0 ? 0u - static_cast<uint32_t>(m) : static_cast<uint32_t>(m);
-    const uint64_t M = reciprocal_u32(d);
+    const uint64_t reciprocal = reciprocal_u32(d);
     switch (width_below(d)) {
-    case kUpTo4: put_edges_of_width<kUpTo4>(draws, n, M, d); break;
-    case kUpTo8: put_edges_of_width<kUpTo8>(draws, n, M, d); break;
-    case kUpTo10: put_edges_of_width<kUpTo10>(draws, n, M, d); break;
+    case kUpTo4: put_edges_of_width<kUpTo4>(gen, n, reciprocal, d); break;
+    case kUpTo8: put_edges_of_width<kUpTo8>(gen, n, reciprocal, d); break;
+    case kUpTo10: put_edges_of_width<kUpTo10>(gen, n, reciprocal, d); break;
     }
 }
 
@@ -211,18 +214,20 @@ int main(int argc, char **argv)
     }
 
     // Seed: the calendar time in whole seconds, truncated to 32 bits.
-    static Draws draws;
-    seed_draws(draws, static_cast<uint32_t>(std::time(nullptr)));
+    static Generator gen;
+    seed_generator(gen, static_cast<uint32_t>(std::time(nullptr)));
 
     // Header, into standard output made ready for the graph.
     prepare_stdout();
-    put("graph G" RANDGRAPH_EOL "{" RANDGRAPH_EOL "   node [shape=\"circle\"]" RANDGRAPH_EOL);
+    put_line("graph G");
+    put_line("{");
+    put_line("   node [shape=\"circle\"]");
 
     // Edges.
-    put_edges(draws, n, m);
+    put_edges(gen, n, m);
 
     // Close.
-    put(kClose);
+    put_line("}");
     flush();
     close_stdout();
     return 0;

@@ -23,18 +23,19 @@ inline constexpr int kDiscarded = 310;
 // copied after them, then the discarded ones.
 inline constexpr int kSeedValues = kLag + kShortLag + kDiscarded;
 
-// A block keeps the kLag values before it in x[0..kLag-1] and makes its
-// draws in x[kLag..], extending the array in place: no index wraps per draw.
-// Between blocks the last kLag values made sit at the end, x[kBlock..].
-using Draws = std::array<uint32_t, kLag + kBlock>;
+// The generator's state and its block of draws: a block keeps the kLag
+// values before it in x[0..kLag-1] and makes its draws in x[kLag..],
+// extending the array in place, so no index wraps per draw.  Between blocks
+// the last kLag values made sit at the end, x[kBlock..].
+using Generator = std::array<uint32_t, kLag + kBlock>;
 
 // As srand(seed): x[0..kLag-1] from the seed by the minimal standard
 // generator (16807 x mod 2^31 - 1, by Schrage's method in signed 32-bit
 // arithmetic as glibc computes it, so a seed of 2^31 or more starts
 // negative), the next kShortLag equal to x[0..kShortLag-1], then kDiscarded
 // values dropped; the last kLag of them, which precede the first draw, go to
-// the end of draws.
-inline void seed_draws(Draws &draws, uint32_t seed)
+// the end of gen.
+inline void seed_generator(Generator &gen, uint32_t seed)
 {
     uint32_t x[kSeedValues];
     int32_t w = static_cast<int32_t>(seed == 0 ? 1 : seed);
@@ -50,20 +51,20 @@ inline void seed_draws(Draws &draws, uint32_t seed)
         x[i] = x[i - kLag];
     for (int i = kLag + kShortLag; i < kSeedValues; ++i)
         x[i] = x[i - kLag] + x[i - kShortLag];
-    std::memcpy(draws.data() + kBlock, x + kSeedValues - kLag, kLag * sizeof x[0]);
+    std::memcpy(gen.data() + kBlock, x + kSeedValues - kLag, kLag * sizeof x[0]);
 }
 
-// The next kBlock draws, as draws[kLag..kLag + kBlock - 1] >> 1: the last
+// The next kBlock draws, as gen[kLag..kLag + kBlock - 1] >> 1: the last
 // kLag values move to the front, then the array is extended.  The last
 // kShortLag values stay in registers, so each draw is one load, one add and
 // one store.
-inline void next_block(Draws &draws)
+inline void next_block(Generator &gen)
 {
     static_assert(kShortLag == 3, "the unrolled loop keeps three values in registers");
     static_assert(kBlock >= kLag, "the last kLag values move to the front without overlapping it");
     static_assert(kBlock % 2 == 0, "a block holds whole edges");
-    std::memcpy(draws.data(), draws.data() + kBlock, kLag * sizeof draws[0]);
-    uint32_t *x = draws.data();
+    std::memcpy(gen.data(), gen.data() + kBlock, kLag * sizeof gen[0]);
+    uint32_t *x = gen.data();
     uint32_t a = x[kLag - 3], b = x[kLag - 2], c = x[kLag - 1];
     int i = kLag;
     for (; i + 3 <= kLag + kBlock; i += 3) {
@@ -75,7 +76,7 @@ inline void next_block(Draws &draws)
         x[i] = x[i - kLag] + x[i - kShortLag];
 }
 
-// M = ceil(2^64 / d) for 1 <= d <= 2^31 (0 for d = 1, which still works).
+// ceil(2^64 / d) for 1 <= d <= 2^31 (0 for d = 1, which still works).
 inline uint64_t reciprocal_u32(uint32_t d) { return UINT64_MAX / d + 1; }
 
 // The high 32 bits of the 96-bit product f * d, from 32-bit halves: exact
@@ -101,14 +102,15 @@ inline uint32_t mul_high(uint64_t f, uint32_t d)
 #endif
 }
 
-// a % d for a < 2^31, every value a draw takes, with M = reciprocal_u32(d)
-// (tests/remainder_exhaustive proves it for each such a at the divisors most
-// likely to go wrong): M * a mod 2^64 is the fraction a / d in 64 bits, and
-// its product with d carries a % d into the high word.  Two multiplications
+// a % d for a < 2^31, every value a draw takes, with reciprocal =
+// reciprocal_u32(d) (tests/remainder_exhaustive proves it for each such a at
+// the divisors most likely to go wrong): reciprocal * a mod 2^64 is the
+// fraction a / d in 64 bits, and its product with d carries a % d into the
+// high word.  Two multiplications
 // instead of a division (Lemire):
 // `hyperfine -N --output=null 'randgraph 10000000 1000000'` takes 26 ms,
 // 35 ms with %.
-inline uint32_t mod_u32(uint32_t a, uint64_t M, uint32_t d) { return mul_high(M * a, d); }
+inline uint32_t mod_u32(uint32_t a, uint64_t reciprocal, uint32_t d) { return mul_high(reciprocal * a, d); }
 
 // How many digits v < 10^4 has.
 constexpr int digit_count4(int v) { return v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4; }
@@ -124,7 +126,7 @@ inline constexpr auto digits4 = [] {
 
 // The same numbers without leading zeros, left-aligned in their four bytes,
 // so that one 4-byte copy writes any of them.
-inline constexpr auto short4 = [] {
+inline constexpr auto unpadded4 = [] {
     std::array<std::array<char, 4>, 10000> t{};
     for (size_t v = 0; v < 10000; ++v) {
         const auto len = static_cast<size_t>(digit_count4(static_cast<int>(v)));
@@ -137,7 +139,7 @@ inline constexpr auto short4 = [] {
 // How many digits each number below 10^4 has, looked up rather than
 // compared: 17 fewer instructions per edge at m = 1000, 14 fewer at 10^6
 // (callgrind, counted as bench/run counts, g++ 12).
-inline constexpr auto len4 = [] {
+inline constexpr auto unpadded_len4 = [] {
     std::array<uint8_t, 10000> t{};
     for (int v = 0; v < 10000; ++v)
         t[static_cast<size_t>(v)] = static_cast<uint8_t>(digit_count4(v));
@@ -150,10 +152,10 @@ inline constexpr int kSlack = 3;
 
 // v < 10^4 without leading zeros; the kSlack bytes at most written past the
 // digits are overwritten by what follows.
-inline char *put_short(char *p, uint32_t v)
+inline char *put_unpadded(char *p, uint32_t v)
 {
-    std::memcpy(p, short4[v].data(), 4);
-    return p + len4[v];
+    std::memcpy(p, unpadded4[v].data(), 4);
+    return p + unpadded_len4[v];
 }
 
 // v < 10^4 as exactly four digits.
@@ -170,30 +172,29 @@ enum Width : uint8_t { kUpTo4, kUpTo8, kUpTo10 };
 
 inline Width width_below(uint32_t d) { return d <= 10000 ? kUpTo4 : d <= 100000000 ? kUpTo8 : kUpTo10; }
 
-// Decimal text of v < 2^31 (and v < 10^4, 10^8 where W says so), no leading
+// Decimal text of v < 2^31 (and v < 10^4, 10^8 where kWidth says so), no leading
 // zeros, four digits per table copy; the divisions by constants compile to
 // multiplications.  May write up to kSlack bytes past the end it returns.
-template <Width W>
+template <Width kWidth>
 inline char *put_decimal(char *p, uint32_t v)
 {
-    if (W == kUpTo4 || v < 10000)
-        return put_short(p, v);
-    if (W == kUpTo8 || v < 100000000) {
+    if (kWidth == kUpTo4 || v < 10000)
+        return put_unpadded(p, v);
+    if (kWidth == kUpTo8 || v < 100000000) {
         const uint32_t hi = v / 10000;
-        return put_four(put_short(p, hi), v - hi * 10000);
+        return put_four(put_unpadded(p, hi), v - hi * 10000);
     }
     const uint32_t hi = v / 100000000, lo = v - hi * 100000000, mid = lo / 10000;
-    return put_four(put_four(put_short(p, hi), mid), lo - mid * 10000);
+    return put_four(put_four(put_unpadded(p, hi), mid), lo - mid * 10000);
 }
 
 // The line end: CR LF on Windows, as its C library's text mode writes it,
 // LF elsewhere.
 #ifdef _WIN32
-#define RANDGRAPH_EOL "\r\n"
+inline constexpr char kEol[] = "\r\n";
 #else
-#define RANDGRAPH_EOL "\n"
+inline constexpr char kEol[] = "\n";
 #endif
-inline constexpr char kEol[] = RANDGRAPH_EOL;
 inline constexpr int kEolLen = sizeof kEol - 1;
 
 // The output buffer's size: the graph leaves in writes of about this many
@@ -205,13 +206,13 @@ inline constexpr int kMaxEdge = 3 + 10 + 4 + 10 + kEolLen;
 
 // "   node1 -- node2" and the line end; may write up to kSlack bytes past the
 // end it returns.
-template <Width W>
+template <Width kWidth>
 inline char *put_edge(char *p, uint32_t node1, uint32_t node2)
 {
     std::memcpy(p, "    ", 4);
-    p = put_decimal<W>(p + 3, node1);
+    p = put_decimal<kWidth>(p + 3, node1);
     std::memcpy(p, " -- ", 4);
-    p = put_decimal<W>(p + 4, node2);
+    p = put_decimal<kWidth>(p + 4, node2);
     std::memcpy(p, kEol, kEolLen);
     return p + kEolLen;
 }

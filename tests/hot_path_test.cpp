@@ -18,13 +18,13 @@ using namespace randgraph;
 TEST(Draws, MatchTheCLibraryRandAcrossBlocks)
 {
     for (uint32_t seed : {0u, 1u, 2u, 1798574400u, 2147483647u, 2147483648u, 4294967295u}) {
-        static Draws draws;
-        seed_draws(draws, seed);
+        static Generator gen;
+        seed_generator(gen, seed);
         std::srand(seed);
         for (int block = 0; block < 5; ++block) {
-            next_block(draws);
+            next_block(gen);
             for (int k = 0; k < kBlock; ++k)
-                ASSERT_EQ(static_cast<int>(draws[kLag + static_cast<size_t>(k)] >> 1), std::rand())
+                ASSERT_EQ(static_cast<int>(gen[kLag + static_cast<size_t>(k)] >> 1), std::rand())
                     << "seed " << seed << ", draw " << block * kBlock + k;
         }
     }
@@ -34,13 +34,13 @@ TEST(Remainder, MatchesPercentForEdgeDivisorsAndDividends)
 {
     std::mt19937 rng(12345);
     for (uint32_t d : edge_divisors()) {
-        uint64_t M = reciprocal_u32(d);
+        uint64_t reciprocal = reciprocal_u32(d);
         std::vector<uint32_t> a{0, 1, d - 1, d, d + 1, 2 * d - 1, 2147483647u, 2147483646u, UINT32_MAX};
         for (int k = 0; k < 20000; ++k)
             a.push_back(rng());
         for (uint32_t x : a) {
-            ASSERT_EQ(mod_u32(x, M, d), x % d) << x << " % " << d;
-            ASSERT_EQ(mul_high_halves(M * x, d), x % d) << x << " % " << d << " by halves";
+            ASSERT_EQ(mod_u32(x, reciprocal, d), x % d) << x << " % " << d;
+            ASSERT_EQ(mul_high_halves(reciprocal * x, d), x % d) << x << " % " << d << " by halves";
         }
     }
 }
@@ -56,17 +56,17 @@ TEST(Remainder, MatchesPercentForRandomDivisors)
     }
 }
 
-// put_decimal<W> for every value W allows, against std::to_string; the
+// put_decimal<kWidth> for every value kWidth allows, against std::to_string; the
 // loops below stop at the first value that fails.
-template <Width W>
+template <Width kWidth>
 testing::AssertionResult decimal_matches(uint32_t v)
 {
     char buf[16];
-    char *end = put_decimal<W>(buf, v);
+    char *end = put_decimal<kWidth>(buf, v);
     if (std::string(buf, end) == std::to_string(v))
         return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "width class " << static_cast<int>(W) << " writes " << std::string(buf, end) << " for " << v;
+    return testing::AssertionFailure() << "width class " << static_cast<int>(kWidth) << " writes "
+                                       << std::string(buf, end) << " for " << v;
 }
 
 testing::AssertionResult decimal_matches_all_widths(uint32_t v)
@@ -114,12 +114,12 @@ TEST(Decimal, WidthForADivisorWritesItsLargestRemainder)
 // The longest line of each width class fits in kMaxEdge bytes, and put_edge
 // stores at most kSlack bytes past the end it returns: nothing beyond them
 // is touched.
-template <Width W>
+template <Width kWidth>
 void expect_edge_fits(uint32_t node1, uint32_t node2)
 {
     char buf[64];
     std::memset(buf, '#', sizeof buf);
-    char *end = put_edge<W>(buf, node1, node2);
+    char *end = put_edge<kWidth>(buf, node1, node2);
     EXPECT_EQ(std::string(buf, end), "   " + std::to_string(node1) + " -- " + std::to_string(node2) + "\n");
     EXPECT_LE(end - buf, kMaxEdge);
     EXPECT_EQ(std::string(end + kSlack, buf + sizeof buf),

@@ -20,7 +20,7 @@ int main()
     constexpr uint64_t kChunk = 1 << 20;  // draws between looks at the stop flag
     std::atomic<bool> failed{false};
     for (const uint32_t d : divisors) {
-        const uint64_t M = reciprocal_u32(d);
+        const uint64_t reciprocal = reciprocal_u32(d);
         std::vector<std::thread> pool;
         for (unsigned t = 0; t < threads; ++t)
             pool.emplace_back([&, t] {
@@ -28,7 +28,8 @@ int main()
                 for (uint64_t a = from; a < to && !failed.load(std::memory_order_relaxed); a += kChunk)
                     for (uint64_t b = a; b < std::min(a + kChunk, to); ++b) {
                         const uint32_t x = static_cast<uint32_t>(b);
-                        const uint32_t got = mod_u32(x, M, d), halves = mul_high_halves(M * x, d);
+                        const uint32_t got = mod_u32(x, reciprocal, d),
+                                       halves = mul_high_halves(reciprocal * x, d);
                         if ((got != x % d || halves != x % d) && !failed.exchange(true)) {
                             std::printf("FAIL: %u %% %u is %u; mod_u32 gives %u, by halves %u\n", x, d, x % d,
                                         got, halves);
