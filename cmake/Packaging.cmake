@@ -35,10 +35,32 @@ include(GNUInstallDirs)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                                 WORLD_READ WORLD_EXECUTE)
 
+# The time of the commit built, for what is dated by it: SOURCE_DATE_EPOCH
+# where the builder sets it, else git's, else the source tarball's
+# scripts/source-date (which git archive fills in).
+function(commit_time var)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(${var} "$ENV{SOURCE_DATE_EPOCH}" PARENT_SCOPE)
+    return()
+  endif()
+  execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                  OUTPUT_VARIABLE time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+  if(failed OR NOT time MATCHES "^[0-9]+$")
+    file(STRINGS ${PROJECT_SOURCE_DIR}/scripts/source-date time LIMIT_COUNT 1)
+  endif()
+  if(NOT time MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "no time for the commit: no SOURCE_DATE_EPOCH, no git, no scripts/source-date")
+  endif()
+  set(${var} ${time} PARENT_SCOPE)
+endfunction()
+
 # The changelog in the format Debian reads a native package's changelog.gz
 # in: one entry per "## VERSION (YYYY-MM-DD)" section of CHANGELOG.md, each
-# "- " item a "  * " item, dated at midnight UTC of the section's day.  The
-# newest entry must be the project's version.
+# "- " item a "  * " item, dated at midnight UTC of the section's day.  A
+# version not released yet reads "## VERSION (Unreleased)" and is dated by
+# the commit built; the man page takes the newest entry's month, so it too
+# follows the commit until the release is dated.  The newest entry must be
+# the project's version.
 function(debian_changelog markdown output)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${markdown})
   set(weekdays Sun Mon Tue Wed Thu Fri Sat)
@@ -52,6 +74,12 @@ function(debian_changelog markdown output)
   set(trailer "")
   set(newest "")
   foreach(line IN LISTS lines)
+    if(line MATCHES "^## ([0-9][^ ]*) \\(Unreleased\\)$")
+      commit_time(epoch)
+      set(ENV{SOURCE_DATE_EPOCH} ${epoch})  # which string(TIMESTAMP) reads
+      string(TIMESTAMP date "%Y-%m-%d" UTC)
+      set(line "## ${CMAKE_MATCH_1} (${date})")
+    endif()
     if(line MATCHES "^## ([0-9][^ ]*) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
       set(version ${CMAKE_MATCH_1})
       set(year ${CMAKE_MATCH_2})
