@@ -119,38 +119,65 @@ function(debian_changelog markdown output)
   file(WRITE ${output} "${text}${trailer}")
 endfunction()
 
-# The README for a reader on Windows: README.md's opening, less its
-# picture, then its sections on Windows and the licence.
-function(windows_readme markdown output)
+# The README of a release archive, true of what the archive holds:
+# README.md's opening, less its picture, then the sections named, each from
+# its "## " heading to the next; a link whose target the archive lacks (a
+# section left out, a file not packed) becomes its text alone.
+#   archive_readme(MARKDOWN OUTPUT FILES file... SECTIONS heading...)
+function(archive_readme markdown output)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "FILES;SECTIONS")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${markdown})
   file(READ ${markdown} all)
-  # section(HEADING VAR): from "## HEADING" to the next "## ", or the end.
-  macro(section heading var)
+  string(FIND "${all}" "\n## " to)
+  math(EXPR to "${to} + 1")
+  string(SUBSTRING "${all}" 0 ${to} text)
+  string(REGEX REPLACE "\n!\\[[^\n]*\n" "\n" text "${text}")
+  set(anchors "")
+  foreach(heading IN LISTS arg_SECTIONS)
     string(FIND "${all}" "\n## ${heading}\n" from)
     if(from EQUAL -1)
       message(FATAL_ERROR "${markdown} has no section '## ${heading}'")
     endif()
     math(EXPR from "${from} + 1")
-    string(SUBSTRING "${all}" ${from} -1 ${var})
-    string(FIND "${${var}}" "\n## " to)
+    string(SUBSTRING "${all}" ${from} -1 section)
+    string(FIND "${section}" "\n## " to)
     if(NOT to EQUAL -1)
       math(EXPR to "${to} + 1")
-      string(SUBSTRING "${${var}}" 0 ${to} ${var})
+      string(SUBSTRING "${section}" 0 ${to} section)
     endif()
-  endmacro()
-  string(FIND "${all}" "\n## " to)
-  math(EXPR to "${to} + 1")
-  string(SUBSTRING "${all}" 0 ${to} opening)
-  string(REGEX REPLACE "\n!\\[[^\n]*\n" "\n" opening "${opening}")
-  section("Windows" windows)
-  section("Licence and contributing" licence)
-  file(WRITE ${output} "${opening}${windows}${licence}")
+    string(APPEND text "${section}")
+    # The anchor a Markdown reader gives the heading.
+    string(TOLOWER "${heading}" anchor)
+    string(REGEX REPLACE "[^a-z0-9 -]" "" anchor "${anchor}")
+    string(REPLACE " " "-" anchor "${anchor}")
+    list(APPEND anchors "#${anchor}")
+  endforeach()
+  # Each link [TEXT](TARGET), kept where TARGET is a web address, a section
+  # kept or a file packed.
+  set(done "")
+  while(text MATCHES "\\[([^]\n]*)\\]\\(([^)\n]*)\\)")
+    set(link "${CMAKE_MATCH_0}")
+    set(label "${CMAKE_MATCH_1}")
+    set(target "${CMAKE_MATCH_2}")
+    string(FIND "${text}" "${link}" at)
+    string(SUBSTRING "${text}" 0 ${at} before)
+    string(LENGTH "${link}" length)
+    math(EXPR after "${at} + ${length}")
+    string(SUBSTRING "${text}" ${after} -1 text)
+    if(target MATCHES "^https?://" OR target IN_LIST anchors OR target IN_LIST arg_FILES)
+      string(APPEND done "${before}${link}")
+    else()
+      string(APPEND done "${before}${label}")
+    endif()
+  endwhile()
+  file(WRITE ${output} "${done}${text}")
 endfunction()
 
 if(WIN32)
   # A zip of the program and its two texts: no man pages or Debian
   # documentation on Windows.
-  windows_readme(${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_BINARY_DIR}/README.md)
+  archive_readme(${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_BINARY_DIR}/README.md
+                 FILES LICENSE randgraph.exe SECTIONS "Windows" "Licence and contributing")
   install(TARGETS randgraph RUNTIME DESTINATION .)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.md LICENSE DESTINATION .)
 else()
@@ -164,6 +191,12 @@ else()
                        COMMENT "Compressing ${name}")
   endfunction()
 
+
+  # The README of the release's Linux tarballs, which scripts/release packs
+  # beside the static program, its man page and the licence.
+  archive_readme(${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_BINARY_DIR}/README.md
+                 FILES LICENSE randgraph randgraph.1
+                 SECTIONS "Behaviour" "Large graphs in Graphviz" "Release files" "Licence and contributing")
 
   # The licence in Debian's machine-readable copyright format.
   file(READ LICENSE license)

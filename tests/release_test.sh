@@ -71,6 +71,23 @@ cp -r "$out" "$work/readme"
     fail "the README's commands for the release files fail: $(cat "$work/readme.out")"
 grep -qx "graph G" "$work/readme.out" || fail "the README's commands for the release files draw no graph"
 
+# Every link of an archive's README leads inside the archive: to a web
+# address, a heading of the README, or a file beside it.
+# links_resolve ARCHIVE DIR, DIR holding the unpacked README.md.
+links_resolve() {
+    local readme=$2/README.md links target anchors
+    [ -f "$readme" ] || fail "$1 holds no README.md"
+    anchors=$(sed -n 's/^#\{1,6\} //p' "$readme" | tr 'A-Z ' 'a-z-' | tr -cd 'a-z0-9\n-')
+    links=$(grep -o '\[[^]]*\]([^)]*)' "$readme" | sed 's/.*](\(.*\))$/\1/' || true)
+    for target in $links; do
+        case $target in
+        http://* | https://*) ;;
+        \#*) grep -qx -- "${target#\#}" <<<"$anchors" || fail "$1: README.md links to $target, a heading it lacks" ;;
+        *) [ -e "$2/$target" ] || fail "$1: README.md links to $target, which the archive lacks" ;;
+        esac
+    done
+}
+
 native_graphs
 
 # ARCH QEMU for each Linux tarball: this machine's, then the cross targets'.
@@ -109,6 +126,7 @@ check_linux() {
     [ "$(tar tzf "$out/$top.tar.gz" | sort | tr '\n' ' ')" = \
         "$top/ $top/LICENSE $top/README.md $top/randgraph $top/randgraph.1 " ] || fail "$top.tar.gz: wrong contents"
     tar -C "$dir" -xzf "$out/$top.tar.gz"
+    links_resolve "$top.tar.gz" "$dir/$top"
     local program=$dir/$top/randgraph kernel
     # The kernel the README's table names for ARCH, as file reads it.
     kernel=$(awk -F '|' -v a=" \`$arch\` " '$2 == a { gsub(/ /, "", $4); print $4 }' "$src/README.md")
@@ -189,6 +207,7 @@ unzip -q -d "$work/windows" "$zip"
 readme=$work/windows/$name-win64/README.md
 grep -qx '## Windows' "$readme" && ! grep -qx '## Try it' "$readme" ||
     fail "the zip's README.md is not the one for Windows"
+links_resolve "$(basename "$zip")" "$work/windows/$name-win64"
 zipinfo=$(unzip -Zv "$zip")
 [[ $zipinfo != *"Unix UID/GID"* ]] || fail "the zip stores the builder's uid and gid"
 start_wine "$work/wine"
@@ -205,6 +224,7 @@ echo "release: $(basename "$zip")'s randgraph.exe writes the same graph under Wi
 source=$(mktemp -d /tmp/randgraph-source.XXXXXX)
 trap 'rm -rf "$source"; timeout 60 "$wineserver" -k 2>/dev/null || true' EXIT
 tar -C "$source" -xzf "$out/$name.tar.gz"
+links_resolve "$name.tar.gz" "$source/$name"
 listing=$(tar tzf "$out/$name.tar.gz")
 [[ $listing != *"/.git/"* ]] || fail "the source tarball holds .git"
 (
