@@ -25,7 +25,7 @@ rm -rf "$work"
 mkdir -p "$work"
 version=$("$src/scripts/version")
 name=randgraph-$version
-git -C "$src" rev-parse HEAD >/dev/null 2>&1 || fail "$src is no git checkout: a release is made from a commit"
+commit=$(git -C "$src" rev-parse HEAD 2>/dev/null) || fail "$src is no git checkout: a release is made from a commit"
 
 # Two runs in two clones, the same bytes; as root, the second is made by
 # nobody, with a umask of its own, in a folder of its own where it may
@@ -41,7 +41,7 @@ fi
 git clone -q "$src" "$work/clone1"
 git clone -q "$src" "$second/clone2"
 for clone in "$work/clone1" "$second/clone2"; do
-    git -C "$clone" checkout -q "$(git -C "$src" rev-parse HEAD)"
+    git -C "$clone" checkout -q "$commit"
 done
 "$work/clone1/scripts/release" "$work/out1" >/dev/null || fail "scripts/release failed"
 if [ ${#as_user[@]} -gt 0 ]; then
@@ -57,7 +57,7 @@ diff "$work/out1/SHA256SUMS" "$second/out2/SHA256SUMS" ||
 buildinfo=$(cat "$out/$name.buildinfo")
 [[ $buildinfo == *$'\nInstalled-Build-Depends:'* && $buildinfo == *$'\n libc6-dev:'* ]] ||
     fail "$name.buildinfo lists no packages: $buildinfo"
-[[ $buildinfo == *$'\nSource-Commit: '"$(git -C "$src" rev-parse HEAD)"$'\n'* &&
+[[ $buildinfo == *$'\nSource-Commit: '"$commit"$'\n'* &&
     $buildinfo == *$'\nBuild-Debian-Version: '"$(cat /etc/debian_version)"$'\n'* ]] ||
     fail "$name.buildinfo names not the commit and Debian's point release: $buildinfo"
 (cd "$out" && sha256sum --quiet -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
