@@ -381,15 +381,19 @@ TEST(WriteError, EachErrorEndsTheRunWithItsReasonAndOnlyEintrIsRetried)
     EXPECT_EQ(run_randgraph(cmd({}), opt).out, "Usage: randgraph <n> <m>");
 }
 
-// A write that hands over nothing, once or every time, ends the run as a
-// full device does, with status 1: never a loop that spins until killed.
+// A write that hands over nothing, once or every time, and after an
+// interrupted one too (errno still EINTR), ends the run as a full device
+// does, with status 1: never a loop that spins until killed.
 TEST(WriteError, WriteThatTakesNothingIsAFullDevice)
 {
-    for (const char *times : {"1", "1000000000"}) {
+    for (const char *times : {"1", "1000000000", "EINTR"}) {
         for (auto args : {cmd({}), cmd({"10", "5"}), cmd({"2000000", "1000000"})}) {
             RunOptions opt;
             opt.preload = write_errors_library();
-            opt.extra_env = {std::string("WRITE_TAKES_NOTHING=") + times};
+            if (std::string(times) == "EINTR")
+                opt.extra_env = {"WRITE_ERROR=" + std::to_string(EINTR), "WRITE_TAKES_NOTHING=1000000000"};
+            else
+                opt.extra_env = {std::string("WRITE_TAKES_NOTHING=") + times};
             opt.timeout = 10;
             const RunResult r = run_randgraph(args, opt);
             SCOPED_TRACE(std::string(times) + " writes taking nothing, " + std::to_string(args.size() - 1) +

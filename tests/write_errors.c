@@ -3,8 +3,9 @@
  * the first, when unset).  EINTR alone is transient, as a signal that
  * arrives before any byte went through: every other write fails with it
  * and the next is let through, so a program that retries loses nothing.
- * Where WRITE_TAKES_NOTHING is set, that many writes to standard output,
- * from the first, return 0 without writing, and the rest go through.
+ * Where WRITE_TAKES_NOTHING is set, that many of the writes to standard
+ * output that get that far return 0 without writing, errno untouched, and
+ * the rest go through.
  * Closing standard output fails with the error number CLOSE_ERROR names,
  * once the descriptor is closed, as on a file system that reports a lost
  * write only then.  Never linked into the program; the tests preload it. */
@@ -19,10 +20,6 @@ ssize_t write(int fd, const void *buf, size_t len)
     static long calls, nothing;
     const char *error = getenv("WRITE_ERROR"), *at = getenv("WRITE_ERROR_AT"),
                *takes_nothing = getenv("WRITE_TAKES_NOTHING");
-    if (fd == STDOUT_FILENO && takes_nothing && nothing < atol(takes_nothing)) {
-        ++nothing;
-        return 0;
-    }
     if (fd == STDOUT_FILENO && error) {
         const int e = atoi(error);
         const long call = calls++;
@@ -30,6 +27,10 @@ ssize_t write(int fd, const void *buf, size_t len)
             errno = e;
             return -1;
         }
+    }
+    if (fd == STDOUT_FILENO && takes_nothing && nothing < atol(takes_nothing)) {
+        ++nothing; /* errno as the last write left it */
+        return 0;
     }
     return syscall(SYS_write, fd, buf, len);
 }
