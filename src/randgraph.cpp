@@ -6,8 +6,9 @@
 // The draws are those of the GNU C library's srand/rand for the same seed, so
 // for N and M in the int range and M not 0 (where atoi wraps and we
 // saturate, and where the C loop divides by zero) the output is byte for
-// byte that of the obvious C loop on GNU/Linux, on any platform.  Every write, and the close of standard
-// output, is checked; a failure ends the run with status 1.
+// byte that of the obvious C loop on GNU/Linux, on any platform.  Every
+// write, and the close of standard output, is checked; a failure ends the
+// run with status 1.
 //
 // Speed: the per-edge work is two draws from a block, two remainders by
 // multiplication and two table-driven decimal numbers appended to one large
