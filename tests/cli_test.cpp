@@ -433,14 +433,14 @@ TEST(WriteError, FailedCloseEndsTheRunWithItsReason)
     }
 }
 
+// The longest edge line: two numbers as wide as the int range's.
+const size_t kLongest = ("   " + std::to_string(INT_MAX) + " -- " + std::to_string(INT_MAX) + "\n").size();
+
 // The writes a graph's text leaves in, by the flush rule: the header goes
 // into the buffer; before each block of up to kBlock / 2 edges, the buffer
 // is handed over unless the block's longest possible text and the closing
 // line still fit in its kBufSize bytes; the closing line goes in last, and
 // what the buffer holds then leaves in one write.
-// The longest edge line: two numbers as wide as the int range's.
-const size_t kLongest = ("   " + std::to_string(INT_MAX) + " -- " + std::to_string(INT_MAX) + "\n").size();
-
 std::vector<long> predicted_writes(const std::string &graph)
 {
     std::vector<size_t> lines;
