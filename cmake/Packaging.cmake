@@ -31,9 +31,10 @@ endif()
 # --- Read by CMake: what is installed ---------------------------------------
 include(GNUInstallDirs)
 # Directories 0755 whatever the umask (a user's own group often gives 0775),
-# in installs; in packages, PackageDirectories.cmake sees to it.
+# in installs and, through PackageDirectories.cmake, in packages.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                                 WORLD_READ WORLD_EXECUTE)
+set(CPACK_RANDGRAPH_DIR_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 
 # The time of the commit built, for what is dated by it: SOURCE_DATE_EPOCH
 # where the builder sets it, else git's, else the source tarball's

@@ -106,8 +106,7 @@ inline uint32_t mul_high(uint64_t f, uint32_t d)
 // reciprocal_u32(d) (tests/remainder_exhaustive proves it for each such a at
 // the divisors most likely to go wrong): reciprocal * a mod 2^64 is the
 // fraction a / d in 64 bits, and its product with d carries a % d into the
-// high word.  Two multiplications
-// instead of a division (Lemire):
+// high word.  Two multiplications instead of a division (Lemire):
 // `hyperfine -N --output=null 'randgraph 10000000 1000000'` takes 26 ms,
 // 35 ms with %.
 inline uint32_t mod_u32(uint32_t a, uint64_t reciprocal, uint32_t d) { return mul_high(reciprocal * a, d); }
@@ -172,9 +171,9 @@ enum Width : uint8_t { kUpTo4, kUpTo8, kUpTo10 };
 
 inline Width width_below(uint32_t d) { return d <= 10000 ? kUpTo4 : d <= 100000000 ? kUpTo8 : kUpTo10; }
 
-// Decimal text of v < 2^31 (and v < 10^4, 10^8 where kWidth says so), no leading
-// zeros, four digits per table copy; the divisions by constants compile to
-// multiplications.  May write up to kSlack bytes past the end it returns.
+// Decimal text of v < 2^31 (and v < 10^4, 10^8 where kWidth says so), no
+// leading zeros, four digits per table copy; the divisions by constants
+// compile to multiplications.  May write up to kSlack bytes past the end it returns.
 template <Width kWidth>
 inline char *put_decimal(char *p, uint32_t v)
 {

@@ -440,8 +440,11 @@ const size_t kLongest = ("   " + std::to_string(INT_MAX) + " -- " + std::to_stri
 // into the buffer; before each block of up to kBlock / 2 edges, the buffer
 // is handed over unless the block's longest possible text and the closing
 // line still fit in its kBufSize bytes; the closing line goes in last, and
-// what the buffer holds then leaves in one write.
-std::vector<long> predicted_writes(const std::string &graph)
+// what the buffer holds then leaves in one write.  Before each block,
+// look(i, room, close) sees its first edge's number, the room the buffer
+// has left and the closing line's length.
+template <class Look>
+std::vector<long> flush_rule(const std::string &graph, Look look)
 {
     std::vector<size_t> lines;
     for (size_t from = 0, to; from < graph.size(); from = to + 1) {
@@ -453,6 +456,7 @@ std::vector<long> predicted_writes(const std::string &graph)
     size_t buffered = lines[0] + lines[1] + lines[2];
     for (size_t i = 0; i < edges; i += block) {
         const size_t e = std::min(block, edges - i);
+        look(i, randgraph::kBufSize - buffered, close);
         if (randgraph::kBufSize - buffered < e * kLongest + close) {
             writes.push_back(static_cast<long>(buffered));
             buffered = 0;
@@ -464,27 +468,24 @@ std::vector<long> predicted_writes(const std::string &graph)
     return writes;
 }
 
+std::vector<long> predicted_writes(const std::string &graph)
+{
+    return flush_rule(graph, [](size_t, size_t, size_t) {});
+}
+
 // How many edges of a graph's text make a last block that finds the
 // buffer's room short of the rule's need by `short_by` bytes (0: just
 // enough); 0 where none does.
 int edges_with_room_short_by(const std::string &graph, size_t short_by)
 {
-    const size_t close = 2, block = randgraph::kBlock / 2;
-    size_t at = graph.find("]\n") + 2;  // past the header, where the edge lines start
-    size_t buffered = at;
-    for (size_t i = 0; graph.compare(at, 1, "}") != 0; i += block) {
-        const size_t room = randgraph::kBufSize - buffered, need = room + short_by - close;
-        if (need % kLongest == 0 && need / kLongest >= 1 && need / kLongest <= block)
-            return static_cast<int>(i + need / kLongest);
-        if (room < block * kLongest + close)
-            buffered = 0;
-        for (size_t k = 0; k < block && graph.compare(at, 1, "}") != 0; ++k) {
-            const size_t end = graph.find('\n', at) + 1;
-            buffered += end - at;
-            at = end;
-        }
-    }
-    return 0;
+    size_t found = 0;
+    flush_rule(graph, [&](size_t i, size_t room, size_t close) {
+        const size_t need = room + short_by - close;  // a last block of need / kLongest edges
+        if (found == 0 && need % kLongest == 0 && need / kLongest >= 1 &&
+            need / kLongest <= randgraph::kBlock / 2)
+            found = i + need / kLongest;
+    });
+    return static_cast<int>(found);
 }
 
 // The graph leaves in exactly the writes the flush rule predicts: one for a

@@ -56,8 +56,8 @@ TEST(Remainder, MatchesPercentForRandomDivisors)
     }
 }
 
-// put_decimal<kWidth> for every value kWidth allows, against std::to_string; the
-// loops below stop at the first value that fails.
+// put_decimal<kWidth> for every value kWidth allows, against
+// std::to_string; the loops below stop at the first value that fails.
 template <Width kWidth>
 testing::AssertionResult decimal_matches(uint32_t v)
 {

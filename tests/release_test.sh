@@ -12,9 +12,10 @@
 # passed by lintian, then installed, run, pinned by faketime and removed in
 # a throwaway system that mmdebstrap makes (so as root: this machine's own
 # packages are never touched); the zip's program run under Wine, beside a
-# README for Windows; and the source tarball unpacked where there is no git, built and its quick
-# suite passed, and its own scripts/release making the same source tarball
-# again with stray files about.
+# README for Windows; every link of each archive's README leading inside
+# it; and the source tarball unpacked where there is no git, built and its
+# quick suite passed, and its own scripts/release making the same source
+# tarball again with stray files about.
 #
 #   release_test.sh SOURCE_DIR WORK_DIR NATIVE_RANDGRAPH LIBFAKETIME
 set -euo pipefail
