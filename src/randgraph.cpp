@@ -113,19 +113,18 @@ void put_line(const char (&s)[N])
 
 // Standard output for the graph.  On Windows, binary mode: the program
 // writes the CR LF of text mode itself, a table copy per line instead of the
-// C library's scan of every byte (10^7 edges at m = 10^6 to NUL under Wine 8:
-// 105 ms instead of 408 ms; hyperfine, 10 runs).  On Linux, a 1 MiB pipe, so
-// each write hands over a whole buffer and the reader runs alongside
-// (`randgraph 10000000 1000000 | cat >/dev/null`: 58 ms, 178 ms without it;
-// medians of 30 runs by hyperfine); where standard output is no pipe, or the
-// system says no, that call does nothing.
+// C library's scan of every byte.  On Linux, a pipe of at least 1 MiB, so
+// each write hands over a whole buffer and the reader runs alongside; a
+// larger pipe is left as it is.  Where standard output is no pipe, or the
+// system says no, the calls do nothing.
 void prepare_stdout()
 {
 #ifdef _WIN32
     (void)_setmode(STDOUT_FILENO, _O_BINARY);
 #endif
 #ifdef F_SETPIPE_SZ
-    (void)fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+    if (fcntl(STDOUT_FILENO, F_GETPIPE_SZ) < 1 << 20)
+        (void)fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
 #endif
 }
 

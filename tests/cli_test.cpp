@@ -568,4 +568,41 @@ TEST(Pipe, GraphOutputAsksForAOneMebibytePipe)
     EXPECT_EQ(r.pipe_size, want) << "pipe-max-size " << max_size;
 }
 
+// A pipe its parent made larger than 1 MiB keeps its size: the program only
+// grows a pipe.  A real one of 4 MiB where this process may make it, and
+// always one that reads as 4 MiB (pipe_size.c), since past pipe-max-size a
+// process needs CAP_SYS_RESOURCE, which a container's root may lack.  The
+// same library at 64 KiB shows that it sees the program's calls.
+TEST(Pipe, LargerPipeKeepsItsSize)
+{
+    const long larger = 4 << 20;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const bool allowed = fcntl(fds[1], F_SETPIPE_SZ, larger) == larger;
+    close(fds[0]);
+    close(fds[1]);
+    if (allowed) {
+        RunOptions opt;
+        opt.pipe_size = larger;
+        const RunResult r = run_randgraph(cmd({"10", "5"}), opt);
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.pipe_size, larger) << "a real pipe of " << larger << " bytes";
+    }
+    for (auto [reads_as, left_at] : {std::pair{larger, larger}, {64L << 10, 1L << 20}}) {
+        char log[] = "/tmp/randgraph-pipe-XXXXXX";
+        const int fd = mkstemp(log);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        RunOptions opt;
+        opt.preload = pipe_size_library();
+        opt.extra_env = {"PIPE_SIZE=" + std::to_string(reads_as), std::string("PIPE_SIZE_LOG=") + log};
+        const RunResult r = run_randgraph(cmd({"10", "5"}), opt);
+        long got = -1;
+        std::ifstream(log) >> got;
+        std::remove(log);
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(got, left_at) << "a pipe that reads as " << reads_as << " bytes";
+    }
+}
+
 }  // namespace

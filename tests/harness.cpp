@@ -26,6 +26,8 @@ const char *write_errors_library() { return RANDGRAPH_WRITE_ERRORS; }
 
 const char *write_log_library() { return RANDGRAPH_WRITE_LOG; }
 
+const char *pipe_size_library() { return RANDGRAPH_PIPE_SIZE; }
+
 const char *faketime_library() { return RANDGRAPH_FAKETIME[0] ? RANDGRAPH_FAKETIME : nullptr; }
 
 // The lines of pinned.txt that start with the word kind, less that word.
@@ -159,6 +161,8 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
 
     int outp[2], errp[2];
     if (pipe2(outp, O_CLOEXEC) != 0 || pipe2(errp, O_CLOEXEC) != 0)
+        std::abort();
+    if (opt.pipe_size >= 0 && fcntl(outp[1], F_SETPIPE_SZ, static_cast<int>(opt.pipe_size)) != opt.pipe_size)
         std::abort();
     double start = now();
     pid_t pid = fork();

@@ -15,6 +15,7 @@ struct RunOptions {
     long file_size_limit = -1;           // RLIMIT_FSIZE in bytes, SIGXFSZ ignored (-1: none)
     const char *preload = nullptr;       // a further library to preload into the child
     long read_limit = -1;                // close the pipe after reading this many bytes (-1: read all)
+    long pipe_size = -1;                 // make the standard output pipe this size first (-1: the system's)
     double timeout = 60;                 // seconds before the child is killed
     std::vector<std::string> extra_env;  // NAME=VALUE added to the environment
 };
@@ -53,6 +54,11 @@ const char *write_errors_library();
 // The tests' own preload library that logs the length of every write to
 // standard output to the file WRITE_LOG names (write_log.c).
 const char *write_log_library();
+
+// The tests' own preload library that makes standard output's pipe read as
+// PIPE_SIZE bytes and logs the size the program left it at to the file
+// PIPE_SIZE_LOG names (pipe_size.c).
+const char *pipe_size_library();
 
 // Seconds since the epoch of a UTC time written "YYYY-MM-DD hh:mm:ss".
 long long utc_seconds(const char *when);
