@@ -6,8 +6,7 @@
 # It sets src, work, native and faketime_lib from those arguments, seconds
 # and moduli from pinned.txt, n and limit; and it defines fail,
 # native_graphs, check_pinned, same_at_real_clock, configure_and_build,
-# start_wine and wine_pinned.  The
-# including script sets test_name first.
+# start_wine and wine_pinned.  The including script sets test_name first.
 src=$1 work=$2 native=$3 faketime_lib=$4
 n=100001 # spans many blocks of draws
 limit=120 # seconds for any one run under qemu or Wine, a Wine prefix's creation included
@@ -37,24 +36,27 @@ native_graphs() {
 }
 
 # A program must write what this machine's build writes at the real clock,
-# in the same second: same_at_real_clock NAME DIR COMMAND..., with DIR for
-# its files.  A short graph, so that on a busy machine too some try falls
-# within one second.  The C library may read a coarse clock a few
-# milliseconds behind date's, so a try at a second's very start can see two
-# seconds; one try that matches is enough, since another second's graph
-# never does.
+# in the same second, for n edges at every modulus: same_at_real_clock NAME
+# DIR COMMAND..., with DIR for its files.  Where the second changes between
+# the two runs, the pair runs again.  The C library may read a coarse clock
+# a few milliseconds behind date's, so a try at a second's very start can
+# see two seconds; one try that matches is enough, since another second's
+# graph never does.
 same_at_real_clock() {
-    local name=$1 dir=$2 s t within=0
-    for t in $(seq 20); do
-        s=$(date +%s)
-        "$native" 1000 1000 >"$dir/want-now"
-        timeout "$limit" "${@:3}" 1000 1000 >"$dir/got-now" || fail "$name failed (status $?)"
-        [ "$(date +%s)" = "$s" ] || continue
-        within=$((within + 1))
-        cmp -s "$dir/want-now" "$dir/got-now" && return 0
+    local name=$1 dir=$2 m s t within
+    for m in "${moduli[@]}"; do
+        within=0
+        for t in $(seq 20); do
+            s=$(date +%s)
+            "$native" "$n" "$m" >"$dir/want-now"
+            timeout "$limit" "${@:3}" "$n" "$m" >"$dir/got-now" || fail "$name failed at n=$n m=$m (status $?)"
+            [ "$(date +%s)" = "$s" ] || continue
+            within=$((within + 1))
+            ! cmp -s "$dir/want-now" "$dir/got-now" || continue 2
+        done
+        [ "$within" -gt 0 ] || fail "$name: no two runs at n=$n m=$m fell within one second"
+        fail "$name differs at the real clock at n=$n m=$m, in all $within tries within one second"
     done
-    [ "$within" -gt 0 ] || fail "$name: no two runs fell within one second"
-    fail "$name differs at the real clock, in all $within tries within one second"
 }
 
 # A program must write, at every pinned second and modulus, what this

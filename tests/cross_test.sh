@@ -29,6 +29,10 @@ for target in "${targets[@]}"; do
 done
 
 native_graphs
+# The graph of a 32-bit clock read as -1: seed 0xFFFFFFFF, this machine's
+# build at that second.
+LD_PRELOAD=$faketime_lib FAKETIME='2106-02-07 06:28:15' TZ=UTC "$native" "$n" 7 >"$work/want/minus1_7"
+! cmp -s "$work/want/minus1_7" "$work/want/2_7" || fail "seed 0xFFFFFFFF's graph is the one at ${seconds[2]}"
 
 # Standard output of a guest run at second number s: pinned RUNNER s ARGS...
 pinned() {
@@ -41,6 +45,44 @@ pinned() {
 # guest_graph RUNNER PROGRAM S M.
 guest_graph() {
     pinned "$1" "$3" "$2" "$n" "$4"
+}
+
+# A guest program's graph of n edges at second number s and modulus 7, into
+# FILE, failing unless it ran to the end and wrote something:
+# time32_graph RUNNER PROGRAM S FILE.
+time32_graph() {
+    local what="$triple without 64-bit time at ${seconds[$3]}" status=0 err
+    pinned "$1" "$3" "$2" "$n" 7 >"$4" 2>"$4.err" || status=$?
+    err=$(head -c 300 "$4.err")
+    case $status in
+    0) ;;
+    124) fail "$what timed out after $limit s" ;;
+    12[5-7]) fail "$what: the runner could not be started (status $status): $err" ;;
+    *)
+        ((status < 128)) || fail "$what crashed: killed by SIG$(kill -l "$status") (status $status): $err"
+        fail "$what failed (status $status), qemu or the program: $err"
+        ;;
+    esac
+    [ -s "$4" ] || fail "$what wrote nothing"
+}
+
+# What a file holds, told against a whole graph of n edges between nodes
+# below |m|: its header, n edge lines and the closing line.
+# graph_shape FILE N M
+graph_shape() {
+    awk -v n="$2" -v m="${3#-}" '
+        NR == 1 && $0 != "graph G" || NR == 2 && $0 != "{" || NR == 3 && $0 != "   node [shape=\"circle\"]" {
+            print "line " NR " is no header line: " $0; bad = 1; exit
+        }
+        NR > 3 && NR <= n + 3 && !($0 ~ /^   [0-9]+ -- [0-9]+$/ && $1 < m && $3 < m) {
+            print "line " NR " is no edge between nodes below " m ": " $0; bad = 1; exit
+        }
+        NR == n + 4 && $0 != "}" { print "line " NR " is not the closing }: " $0; bad = 1; exit }
+        END {
+            if (bad) exit
+            if (NR != n + 4) print NR " lines, not the " n + 4 " of a whole graph"
+            else print "another whole graph"
+        }' "$1"
 }
 
 check_target() {
@@ -56,14 +98,21 @@ check_target() {
         -o "$pin" "$src/tests/pin_time.c"
     check_pinned "$triple under $qemu" "$work/want" "$build/got" guest_graph "$guest" "$build/dynamic/randgraph"
     # 32-bit x86 keeps a 32-bit time_t unless asked: without the build's
-    # 64-bit time flags the clock would be wrong past 2038.
+    # 64-bit time flags the clock reads -1 past 2038.  Such a build must run
+    # to the end and write the right graph before 2038 and, at 2040, seed
+    # 0xFFFFFFFF's.
     if [ "$triple" = i686-linux-gnu ]; then
         configure_and_build "$build/time32" "$triple" "-DCMAKE_CXX_FLAGS=-Werror -U_TIME_BITS -U_FILE_OFFSET_BITS" \
             "-DCMAKE_EXE_LINKER_FLAGS=-static-libstdc++ -static-libgcc"
-        pinned "$guest" 0 "$build/time32/randgraph" "$n" 7 | cmp -s "$work/want/0_7" - ||
+        time32_graph "$guest" "$build/time32/randgraph" 0 "$build/time32-0"
+        cmp -s "$work/want/0_7" "$build/time32-0" ||
             fail "$triple without 64-bit time differs at ${seconds[0]}: the pinned clock does not reach it"
-        if pinned "$guest" 2 "$build/time32/randgraph" "$n" 7 | cmp -s "$work/want/2_7" -; then
-            fail "$triple without 64-bit time is right at ${seconds[2]}: the test cannot tell the flags matter"
+        time32_graph "$guest" "$build/time32/randgraph" 2 "$build/time32-2"
+        if ! cmp -s "$work/want/minus1_7" "$build/time32-2"; then
+            cmp -s "$work/want/2_7" "$build/time32-2" &&
+                fail "$triple without 64-bit time is right at ${seconds[2]}: the test cannot tell the flags matter"
+            fail "$triple without 64-bit time at ${seconds[2]}: not the graph of the clock read as -1," \
+                "seed 0xFFFFFFFF's, but $(graph_shape "$build/time32-2" "$n" 7)"
         fi
     fi
     echo "cross: $triple writes the same bytes at ${#seconds[@]} seconds and ${#moduli[@]} moduli"
