@@ -6,9 +6,10 @@
 # README's commands for the release files run among them.  Then: each Linux
 # tarball unpacked, its program's kernel the one the README names, and the
 # program run under qemu-user at the pinned seconds and moduli against this
-# machine's build (at the real clock where libfaketime cannot reach into
-# qemu-user, as on Debian 13), the one for this machine also alone in an
-# empty root and, as the README says, out of faketime's reach; the .deb
+# machine's build (where libfaketime cannot reach into qemu-user, as on
+# Debian 13, at the real clock and every modulus, with a line "left out"
+# naming the seconds), the one for this machine also alone in an empty root
+# and, as the README says, out of faketime's reach; the .deb
 # passed by lintian, then installed, run, pinned by faketime and removed in
 # a throwaway system that mmdebstrap makes (so as root: this machine's own
 # packages are never touched); the zip's program run under Wine, beside a
@@ -73,10 +74,12 @@ cp -r "$out" "$work/readme"
 grep -qx "graph G" "$work/readme.out" || fail "the README's commands for the release files draw no graph"
 
 # Every link of an archive's README leads inside the archive: to a web
-# address, a heading of the README, or a file beside it.
-# links_resolve ARCHIVE DIR, DIR holding the unpacked README.md.
+# address, a heading of the README, or a file beside it.  links_resolve
+# ARCHIVE DIR EXPECTED, DIR holding the unpacked README.md and EXPECTED
+# "some" where that README has links, so that finding none fails, or "none"
+# where it has none, which is said.
 links_resolve() {
-    local readme=$2/README.md links target anchors
+    local readme=$2/README.md links target anchors count=0
     [ -f "$readme" ] || fail "$1 holds no README.md"
     anchors=$(sed -n 's/^#\{1,6\} //p' "$readme" | tr 'A-Z ' 'a-z-' | tr -cd 'a-z0-9\n-')
     links=$(grep -o '\[[^]]*\]([^)]*)' "$readme" | sed 's/.*](\(.*\))$/\1/' || true)
@@ -86,7 +89,15 @@ links_resolve() {
         \#*) grep -qx -- "${target#\#}" <<<"$anchors" || fail "$1: README.md links to $target, a heading it lacks" ;;
         *) [ -e "$2/$target" ] || fail "$1: README.md links to $target, which the archive lacks" ;;
         esac
+        count=$((count + 1))
     done
+    if ((count > 0)); then
+        echo "release: $1's README.md: every link leads inside it ($count checked)"
+    elif [ "$3" = some ]; then
+        fail "$1: README.md has no links, where it should have some: the archive's README lost them"
+    else
+        echo "release: $1's README.md has no links, as expected: none to check"
+    fi
 }
 
 native_graphs
@@ -127,7 +138,7 @@ check_linux() {
     [ "$(tar tzf "$out/$top.tar.gz" | sort | tr '\n' ' ')" = \
         "$top/ $top/LICENSE $top/README.md $top/randgraph $top/randgraph.1 " ] || fail "$top.tar.gz: wrong contents"
     tar -C "$dir" -xzf "$out/$top.tar.gz"
-    links_resolve "$top.tar.gz" "$dir/$top"
+    links_resolve "$top.tar.gz" "$dir/$top" some
     local program=$dir/$top/randgraph kernel
     # The kernel the README's table names for ARCH, as file reads it.
     kernel=$(awk -F '|' -v a=" \`$arch\` " '$2 == a { gsub(/ /, "", $4); print $4 }' "$src/README.md")
@@ -141,7 +152,9 @@ check_linux() {
         echo "release: $top writes the same bytes at ${#seconds[@]} seconds and ${#moduli[@]} moduli"
     else
         same_at_real_clock "$top under $qemu" "$dir" "$qemu" "$program"
-        echo "release: $top writes the same bytes at the real clock (libfaketime does not reach into $qemu)"
+        echo "release: $top writes the same bytes at the real clock at ${#moduli[@]} moduli"
+        echo "release: left out: $top at the ${#seconds[@]} pinned seconds, since libfaketime does not" \
+            "reach into $qemu (the cross test pins the same tree's dynamic builds there)"
     fi
 }
 pids=()
@@ -169,10 +182,12 @@ echo "release: this machine's static program runs in an empty root"
 # faketime cannot pin a static program: two runs a second apart differ.
 static=$work/empty/randgraph
 command -v faketime >/dev/null || fail "faketime is not installed (Debian package faketime)"
-a=$(TZ=UTC faketime -f '2026-12-22 12:00:00' "$static" 1000 1000 | cksum)
-sleep 1.1
-b=$(TZ=UTC faketime -f '2026-12-22 12:00:00' "$static" 1000 1000 | cksum)
-[ "$a" != "$b" ] || fail "faketime pins the static program, which the README says it cannot"
+for run in a b; do
+    [ "$run" = a ] || sleep 1.1
+    TZ=UTC "$src/tests/bin/faketime" -f '2026-12-22 12:00:00' "$static" 1000 1000 >"$work/static-$run" ||
+        fail "the static program under faketime failed (status $?)"
+done
+! cmp -s "$work/static-a" "$work/static-b" || fail "faketime pins the static program, which the README says it cannot"
 echo "release: faketime does not reach the static program, as the README says"
 
 # The .deb, as apt installs it, in a throwaway system of this machine's
@@ -192,9 +207,15 @@ inside=(chroot "$throwaway/root" env DEBIAN_FRONTEND=noninteractive)
 cp "$deb" "$throwaway/root/tmp/"
 "${inside[@]}" apt-get install -y -qq "/tmp/$(basename "$deb")" >/dev/null || fail "apt-get cannot install $deb"
 same_at_real_clock "the installed randgraph" "$work" "${inside[@]}" /usr/bin/randgraph
-# faketime pins it, as the README says.
-diff <("${inside[@]}" TZ=UTC faketime -f "${seconds[0]}" /usr/bin/randgraph "$n" 7) "$work/want/0_7" >/dev/null ||
-    fail "faketime does not pin the installed randgraph"
+# faketime pins it, as the README says.  It keeps its semaphores in the
+# throwaway's /dev/shm, a new empty directory, not the host's: no earlier
+# faketime's leftovers are in its way there.
+shm=$throwaway/root/dev/shm
+[ -d "$shm" ] && [ ! "$shm" -ef /dev/shm ] && [ -z "$(ls -A "$shm")" ] ||
+    fail "the throwaway system's /dev/shm is not a new one of its own, where faketime would meet leftovers"
+"${inside[@]}" TZ=UTC faketime -f "${seconds[0]}" /usr/bin/randgraph "$n" 7 >"$work/installed-pinned" ||
+    fail "faketime /usr/bin/randgraph failed in the throwaway system (status $?)"
+cmp -s "$work/installed-pinned" "$work/want/0_7" || fail "faketime does not pin the installed randgraph"
 "${inside[@]}" apt-get remove -y -qq randgraph >/dev/null || fail "apt-get cannot remove randgraph"
 [ ! -e "$throwaway/root/usr/bin/randgraph" ] || fail "removing the package left /usr/bin/randgraph"
 rm -rf --one-file-system "$throwaway"
@@ -208,7 +229,7 @@ unzip -q -d "$work/windows" "$zip"
 readme=$work/windows/$name-win64/README.md
 grep -qx '## Windows' "$readme" && ! grep -qx '## Try it' "$readme" ||
     fail "the zip's README.md is not the one for Windows"
-links_resolve "$(basename "$zip")" "$work/windows/$name-win64"
+links_resolve "$(basename "$zip")" "$work/windows/$name-win64" none
 zipinfo=$(unzip -Zv "$zip")
 [[ $zipinfo != *"Unix UID/GID"* ]] || fail "the zip stores the builder's uid and gid"
 start_wine "$work/wine"
@@ -225,7 +246,7 @@ echo "release: $(basename "$zip")'s randgraph.exe writes the same graph under Wi
 source=$(mktemp -d /tmp/randgraph-source.XXXXXX)
 trap 'rm -rf "$source"; timeout 60 "$wineserver" -k 2>/dev/null || true' EXIT
 tar -C "$source" -xzf "$out/$name.tar.gz"
-links_resolve "$name.tar.gz" "$source/$name"
+links_resolve "$name.tar.gz" "$source/$name" some
 listing=$(tar tzf "$out/$name.tar.gz")
 [[ $listing != *"/.git/"* ]] || fail "the source tarball holds .git"
 (
