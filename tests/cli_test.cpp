@@ -16,6 +16,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <numeric>
 #include <unistd.h>
 
 namespace {
@@ -45,21 +46,75 @@ testing::AssertionResult writes_graph_at(const std::string &when, const std::vec
            << " at " << when;
 }
 
+// A parameterised case's name, short enough for a terminal and unique by its
+// index: the index, then a hint of each part in letters and digits ('-' as
+// "neg"), a date in its digits alone.  The whole case is in the failure
+// message, by PrintTo.
+std::string case_name(size_t index, const std::vector<std::string> &parts)
+{
+    std::string name = std::to_string(index);
+    for (const std::string &part : parts) {
+        const bool is_date = part.size() == 19 && part[4] == '-' && part[13] == ':';
+        std::string hint;
+        for (const char c : part) {
+            if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+                hint += c;
+            else if (c == '-' && !is_date)
+                hint += "neg";
+        }
+        name += '_';
+        name.append(hint, 0, 14);
+    }
+    return name.substr(0, 32);
+}
+
+// An argument as PrintTo shows it: in brackets, bytes outside printable
+// ASCII in hex, and at most 40 bytes of it, with its length where longer.
+void print_arg(const std::string &arg, std::ostream *os)
+{
+    *os << "[";
+    for (const unsigned char ch : arg.substr(0, 40)) {
+        if (ch >= ' ' && ch < 0x7f) {
+            *os << ch;
+        } else {
+            const char *hex = "0123456789abcdef";
+            *os << "\\x" << hex[ch >> 4] << hex[ch & 15];
+        }
+    }
+    if (arg.size() > 40)
+        *os << "...(" << arg.size() << " bytes)";
+    *os << "]";
+}
+
 // --- Usage -----------------------------------------------------------------
 
 struct UsageCase {
     std::vector<std::string> argv;
     std::string out;
+    const char *preload = nullptr;  // a library that changes how the program starts
 };
+
+void PrintTo(const UsageCase &c, std::ostream *os)
+{
+    *os << "argv";
+    for (auto &a : c.argv) {
+        *os << " ";
+        print_arg(a, os);
+    }
+    if (c.preload)
+        *os << " under " << c.preload;
+}
 
 class Usage : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(Usage, WritesTheUsageLineWithoutLineBreakAndSucceeds)
 {
-    RunResult r = run_randgraph(GetParam().argv);
+    RunOptions opt;
+    opt.preload = GetParam().preload;
+    RunResult r = run_randgraph(GetParam().argv, opt);
     EXPECT_EQ(r.out, GetParam().out);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,7 +126,16 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{{std::string(100000, 'x')}, "Usage: " + std::string(100000, 'x') + " <n> <m>"},
                     // No arguments at all, not even a name (which Linux 5.18 and
                     // later hand over as an empty one), and an empty name.
-                    UsageCase{{}, "Usage: randgraph <n> <m>"}, UsageCase{{""}, "Usage: randgraph <n> <m>"}));
+                    UsageCase{{}, "Usage: randgraph <n> <m>"}, UsageCase{{""}, "Usage: randgraph <n> <m>"},
+                    // argc 0 and argv {NULL}, as older kernels pass no arguments
+                    // at all: the arguments exec was given never reach main.
+                    UsageCase{{"./rg", "10", "5"}, "Usage: randgraph <n> <m>", argc_zero_library()}),
+    [](const testing::TestParamInfo<UsageCase> &info) {
+        std::vector<std::string> parts = info.param.argv;
+        if (info.param.preload)
+            parts.insert(parts.begin(), "argc0");
+        return case_name(info.index, parts);
+    });
 
 // --- The graph, byte for byte ----------------------------------------------
 
@@ -84,16 +148,8 @@ void PrintTo(const GraphCase &c, std::ostream *os)
 {
     *os << "args";
     for (auto &a : c.args) {
-        *os << " [";
-        for (const unsigned char ch : a) {
-            if (ch >= ' ' && ch < 0x7f) {
-                *os << ch;
-            } else {
-                const char *hex = "0123456789abcdef";
-                *os << "\\x" << hex[ch >> 4] << hex[ch & 15];
-            }
-        }
-        *os << "]";
+        *os << " ";
+        print_arg(a, os);
     }
     *os << " -> n=" << c.n << " m=" << c.m;
 }
@@ -166,7 +222,12 @@ const GraphCase kGraphCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Graph,
                          testing::Combine(testing::ValuesIn(kGraphCases),
-                                          testing::ValuesIn(pinned_seconds())));
+                                          testing::ValuesIn(pinned_seconds())),
+                         [](const testing::TestParamInfo<std::tuple<GraphCase, std::string>> &info) {
+                             std::vector<std::string> parts = std::get<0>(info.param).args;
+                             parts.push_back(std::get<1>(info.param));
+                             return case_name(info.index, parts);
+                         });
 
 // Millions of edges cross every block of draws and every buffer refill.
 class LargeGraph : public testing::TestWithParam<int> {};
@@ -179,7 +240,10 @@ TEST_P(LargeGraph, MatchesTheCLibraryRandOverMillionsOfEdges)
                                 GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Moduli, LargeGraph, testing::ValuesIn(pinned_moduli()));
+INSTANTIATE_TEST_SUITE_P(Moduli, LargeGraph, testing::ValuesIn(pinned_moduli()),
+                         [](const testing::TestParamInfo<int> &info) {
+                             return case_name(info.index, {std::to_string(info.param)});
+                         });
 
 // Runs at seconds where a draw meets a boundary: a node of 100000000, the
 // first that needs nine digits, and draws of 2^31 - 1 and 2^31 - 2, the only
@@ -223,7 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"2026-12-24 00:32:59", "10000", "2147483647", 10000, INT_MAX, "   31848722 -- 0\n"},
         BoundaryCase{"2026-12-24 00:32:59", "10000", "2147483648", 10000, INT_MAX, "   31848722 -- 0\n"},
         // Saturated: 2^31 - 1, where a draw of 2^31 - 2 is its own remainder.
-        BoundaryCase{"2026-12-24 03:33:43", "2000", "9999999999", 2000, INT_MAX, "   2147483646 -- "}));
+        BoundaryCase{"2026-12-24 03:33:43", "2000", "9999999999", 2000, INT_MAX, "   2147483646 -- "}),
+    [](const testing::TestParamInfo<BoundaryCase> &info) {
+        return case_name(info.index, {info.param.when, info.param.m_arg});
+    });
 
 // m of 0 is only an error when there is an edge to draw.
 TEST(Graph, ZeroModulusWithEdgesFailsWithNothingOnStandardOutput)
@@ -488,6 +555,26 @@ int edges_with_room_short_by(const std::string &graph, size_t short_by)
     return static_cast<int>(found);
 }
 
+// Run randgraph N M at a pinned second with the length of each write to
+// standard output logged (write_log.c), into writes.
+RunResult run_logging_writes(const char *when, int n, int m, std::vector<long> &writes)
+{
+    char log[] = "/tmp/randgraph-writes-XXXXXX";
+    const int fd = mkstemp(log);
+    if (fd < 0)
+        std::abort();
+    close(fd);
+    RunOptions opt;
+    opt.fake_time = when;
+    opt.preload = write_log_library();
+    opt.extra_env = {std::string("WRITE_LOG=") + log};
+    const RunResult r = run_randgraph(cmd({std::to_string(n), std::to_string(m)}), opt);
+    std::ifstream in(log);
+    writes.assign(std::istream_iterator<long>(in), std::istream_iterator<long>());
+    std::remove(log);
+    return r;
+}
+
 // The graph leaves in exactly the writes the flush rule predicts: one for a
 // graph that fits the buffer, and blocks of about its size for a large
 // one, where a last block's room is just enough and one byte short.
@@ -507,18 +594,8 @@ TEST(Output, LeavesInTheWritesTheFlushRulePredicts)
                         {300000, INT_MAX},
                         {just_enough, 1000},
                         {one_short, 1000}}) {
-        char log[] = "/tmp/randgraph-writes-XXXXXX";
-        const int fd = mkstemp(log);
-        ASSERT_GE(fd, 0);
-        close(fd);
-        RunOptions opt;
-        opt.fake_time = when;
-        opt.preload = write_log_library();
-        opt.extra_env = {std::string("WRITE_LOG=") + log};
-        const RunResult r = run_randgraph(cmd({std::to_string(n), std::to_string(m)}), opt);
-        std::ifstream in(log);
-        const std::vector<long> writes{std::istream_iterator<long>(in), std::istream_iterator<long>()};
-        std::remove(log);
+        std::vector<long> writes;
+        const RunResult r = run_logging_writes(when, n, m, writes);
         SCOPED_TRACE(std::to_string(n) + " edges at m = " + std::to_string(m));
         ASSERT_EQ(r.exit_code, 0) << r.err;
         ASSERT_TRUE(same_graph(r.out, expected_graph(static_cast<unsigned>(utc_seconds(when)), n, m)));
@@ -526,6 +603,44 @@ TEST(Output, LeavesInTheWritesTheFlushRulePredicts)
         if (n <= 10) {
             EXPECT_EQ(writes.size(), 1u);
         }
+    }
+}
+
+// The man page's "in blocks of about A to B lines" holds for every write
+// but the last, at each width of the numbers: within 10% of A and B, which
+// the man page rounds.  The figure comes from the page, not from the code.
+TEST(Output, WritesHoldTheLinesTheManPageStates)
+{
+    REQUIRE_FAKETIME();
+    std::ifstream page(RANDGRAPH_SOURCE_DIR "/man/randgraph.1.in");
+    std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    long low = 0, high = 0;
+    const size_t at = text.find("in blocks of about ");
+    ASSERT_NE(at, std::string::npos) << "the man page has no \"in blocks of about A to B lines\"";
+    ASSERT_EQ(std::sscanf(text.c_str() + at, "in blocks of about %ld to %ld lines", &low, &high), 2)
+        << text.substr(at, 60);
+    const char *when = "2026-12-22 12:34:56";
+    for (int m : {1, 5, 10, 10000, 100000, 100000000, 1000000000, INT_MAX}) {
+        std::vector<long> writes;
+        const RunResult r = run_logging_writes(when, 200000, m, writes);
+        SCOPED_TRACE("m = " + std::to_string(m) + ", blocks of about " + std::to_string(low) + " to " +
+                     std::to_string(high) + " lines");
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        ASSERT_GE(writes.size(), 3u) << "too few writes to check";
+        ASSERT_EQ(std::accumulate(writes.begin(), writes.end(), 0L), static_cast<long>(r.out.size()));
+        // The fewest and most lines of a write but the last; the first
+        // write also holds the header's 3 lines.
+        long fewest = LONG_MAX, most = 0;
+        auto from = r.out.begin();
+        for (size_t k = 0; k + 1 < writes.size(); ++k) {
+            const long lines = std::count(from, from + writes[k], '\n') - (k == 0 ? 3 : 0);
+            from += writes[k];
+            fewest = std::min(fewest, lines);
+            most = std::max(most, lines);
+        }
+        EXPECT_GE(fewest, low * 9 / 10);
+        EXPECT_LE(most, high * 11 / 10);
     }
 }
 

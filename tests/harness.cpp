@@ -28,6 +28,8 @@ const char *write_log_library() { return RANDGRAPH_WRITE_LOG; }
 
 const char *pipe_size_library() { return RANDGRAPH_PIPE_SIZE; }
 
+const char *argc_zero_library() { return RANDGRAPH_ARGC_ZERO; }
+
 const char *faketime_library() { return RANDGRAPH_FAKETIME[0] ? RANDGRAPH_FAKETIME : nullptr; }
 
 // The lines of pinned.txt that start with the word kind, less that word.

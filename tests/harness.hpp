@@ -60,6 +60,10 @@ const char *write_log_library();
 // PIPE_SIZE_LOG names (pipe_size.c).
 const char *pipe_size_library();
 
+// The tests' own preload library that starts the program's main with argc 0
+// and argv {NULL} (argc_zero.c).
+const char *argc_zero_library();
+
 // Seconds since the epoch of a UTC time written "YYYY-MM-DD hh:mm:ss".
 long long utc_seconds(const char *when);
 
