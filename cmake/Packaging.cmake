@@ -197,10 +197,9 @@ else()
 
 
   # The README of the release's Linux tarballs, which scripts/release packs
-  # beside the static program, its man page and the licence.
+  # beside the static program, its man page (the reference) and the licence.
   archive_readme(${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_BINARY_DIR}/README.md
-                 FILES LICENSE randgraph randgraph.1
-                 SECTIONS "Behaviour" "Large graphs in Graphviz" "Release files" "Licence and contributing")
+                 FILES LICENSE randgraph randgraph.1 SECTIONS "Release files" "Licence and contributing")
 
   # The licence in Debian's machine-readable copyright format.
   file(READ LICENSE license)
