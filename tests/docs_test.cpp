@@ -111,7 +111,8 @@ std::vector<Example> man_examples()
 
 // Run a command line with a shell (sh, or bash -o pipefail, which fails a
 // pipeline where any of its commands fails) in a new empty directory, the
-// built program first on PATH; its standard output and error, and its status.
+// built program first on PATH and then tests/bin, whose faketime steps round
+// the real one's leftovers; its standard output and error, and its status.
 std::pair<std::string, int> run_command(const std::string &command, const char *shell_line = "sh -c")
 {
     char dir[] = "/tmp/randgraph-docs-XXXXXX";
@@ -124,7 +125,7 @@ std::pair<std::string, int> run_command(const std::string &command, const char *
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     // A sanitizer runtime must come first in the link order; with
     // libfaketime preloaded it no longer does, which is harmless here.
-    return shell("cd " + std::string(dir) + " && PATH='" + bin +
+    return shell("cd " + std::string(dir) + " && PATH='" + bin + "':'" + source_path("tests/bin") +
                  "':\"$PATH\" ASAN_OPTIONS=verify_asan_link_order=0 timeout 60 " + shell_line + " '" +
                  quoted + "' 2>&1; status=$?; rm -rf " + dir + "; exit $status");
 }
