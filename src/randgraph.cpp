@@ -6,9 +6,9 @@
 // The draws are those of the GNU C library's srand/rand for the same seed, so
 // for N and M in the int range and M not 0 (where atoi wraps and we
 // saturate, and where the C loop divides by zero) the output is byte for
-// byte that of the obvious C loop on GNU/Linux, on any platform.  Every
-// write, and the close of standard output, is checked; a failure ends the
-// run with status 1.
+// byte that of the obvious C loop on GNU/Linux, on every platform it is
+// tested on (with CR LF line ends on Windows).  Every write, and the close
+// of standard output, is checked; a failure ends the run with status 1.
 //
 // Speed: the per-edge work is two draws from a block, two remainders by
 // multiplication and two table-driven decimal numbers appended to one large
@@ -73,11 +73,10 @@ void write_all(const char (&s)[N])
     write_all(s, N - 1);
 }
 
-// One private output buffer, handed to the system in blocks of about its
-// size: a system call per 8,000 to 20,000 lines (by the numbers' width)
-// instead of stdio's work per line, and memory that does not grow with n
-// (6 ms more with 64 KiB, in the pipe's command and runs below).
-// The slack takes the bytes the decimal writer may store past the end.
+// One private output buffer, handed to the system when it is nearly full: a
+// system call per many thousand lines instead of stdio's work per line, and
+// memory that does not grow with n.  The slack takes the bytes the decimal
+// writer may store past the end.
 char outbuf[kBufSize + kSlack];
 size_t outlen;
 

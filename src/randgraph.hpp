@@ -56,7 +56,7 @@ inline void seed_generator(Generator &gen, uint32_t seed)
 
 // The next kBlock draws, as gen[kLag..kLag + kBlock - 1] >> 1: the last
 // kLag values move to the front, then the array is extended.  The last
-// kShortLag values stay in registers, so each draw is one load, one add and
+// kShortLag values stay in locals, so each draw needs one load, one add and
 // one store.
 inline void next_block(Generator &gen)
 {
@@ -89,9 +89,8 @@ inline uint32_t mul_high_halves(uint64_t f, uint32_t d)
 }
 
 // The same, in one 64 x 64-bit multiplication where the compiler has a
-// 128-bit integer (64-bit targets): on x86-64, by halves costs 9 more
-// instructions per edge at m = 10^6 (bench/run's count) and 7 ms more in
-// mod_u32's command below.
+// 128-bit integer (GCC and Clang on 64-bit targets) instead of two
+// multiplications and the sums.
 inline uint32_t mul_high(uint64_t f, uint32_t d)
 {
 #ifdef __SIZEOF_INT128__
@@ -106,9 +105,8 @@ inline uint32_t mul_high(uint64_t f, uint32_t d)
 // reciprocal_u32(d) (tests/remainder_exhaustive proves it for each such a at
 // the divisors most likely to go wrong): reciprocal * a mod 2^64 is the
 // fraction a / d in 64 bits, and its product with d carries a % d into the
-// high word.  Two multiplications instead of a division (Lemire):
-// `hyperfine -N --output=null 'randgraph 10000000 1000000'` takes 26 ms,
-// 35 ms with %.
+// high word.  Two multiplications instead of a division (Lemire), the
+// slowest integer operation on common processors.
 inline uint32_t mod_u32(uint32_t a, uint64_t reciprocal, uint32_t d) { return mul_high(reciprocal * a, d); }
 
 // How many digits v < 10^4 has.
@@ -135,9 +133,8 @@ inline constexpr auto unpadded4 = [] {
     return t;
 }();
 
-// How many digits each number below 10^4 has, looked up rather than
-// compared: 17 fewer instructions per edge at m = 1000, 14 fewer at 10^6
-// (callgrind, counted as bench/run counts, g++ 12).
+// How many digits each number below 10^4 has, looked up: one load instead
+// of up to three comparisons per number.
 inline constexpr auto unpadded_len4 = [] {
     std::array<uint8_t, 10000> t{};
     for (int v = 0; v < 10000; ++v)
@@ -172,8 +169,9 @@ enum Width : uint8_t { kUpTo4, kUpTo8, kUpTo10 };
 inline Width width_below(uint32_t d) { return d <= 10000 ? kUpTo4 : d <= 100000000 ? kUpTo8 : kUpTo10; }
 
 // Decimal text of v < 2^31 (and v < 10^4, 10^8 where kWidth says so), no
-// leading zeros, four digits per table copy; the divisions by constants
-// compile to multiplications.  May write up to kSlack bytes past the end it returns.
+// leading zeros, four digits per table copy; optimising compilers turn the
+// divisions by constants into multiplications.  May write up to kSlack
+// bytes past the end it returns.
 template <Width kWidth>
 inline char *put_decimal(char *p, uint32_t v)
 {
