@@ -130,8 +130,8 @@ std::pair<std::string, int> run_command(const std::string &command, const char *
                  quoted + "' 2>&1; status=$?; rm -rf " + dir + "; exit $status");
 }
 
-// Whether a line is "   A -- B" with decimal A and B.
-bool is_edge_line(const std::string &line)
+// Whether a line is "   A -- B" with decimal A and B, and which.
+bool is_edge_line(const std::string &line, unsigned long *a = nullptr, unsigned long *b = nullptr)
 {
     auto digits = [&line](size_t from) {
         size_t to = from;
@@ -145,7 +145,13 @@ bool is_edge_line(const std::string &line)
     if (end1 == 3 || line.compare(end1, 4, " -- ") != 0)
         return false;
     const size_t end2 = digits(end1 + 4);
-    return end2 > end1 + 4 && end2 == line.size();
+    if (end2 == end1 + 4 || end2 != line.size())
+        return false;
+    if (a && b) {  // too many digits read as ULONG_MAX
+        *a = std::strtoul(line.c_str() + 3, nullptr, 10);
+        *b = std::strtoul(line.c_str() + end1 + 4, nullptr, 10);
+    }
+    return true;
 }
 
 // Whether two graphs differ only in their edges' node numbers: the same
@@ -164,6 +170,25 @@ bool same_shape(const std::string &got, const std::string &shown)
         if (x != y && !(is_edge_line(x) && is_edge_line(y)))
             return false;
     }
+}
+
+// Whether a graph has the n edges of "randgraph N M", each between nodes
+// below m.
+testing::AssertionResult edges_of(const std::string &graph, unsigned long n, unsigned long m)
+{
+    std::istringstream in(graph);
+    unsigned long edges = 0, a, b;
+    for (std::string line; std::getline(in, line);) {
+        if (!is_edge_line(line, &a, &b))
+            continue;
+        ++edges;
+        if (a >= m || b >= m)
+            return testing::AssertionFailure()
+                   << "edge " << edges << ", \"" << line << "\", has a node not below " << m;
+    }
+    if (edges != n)
+        return testing::AssertionFailure() << edges << " edges, not " << n;
+    return testing::AssertionSuccess();
 }
 
 // The tools that the documents' commands run, each with its Debian package:
@@ -191,9 +216,14 @@ TEST(Readme, EveryTranscriptIsWhatTheCommandPrints)
     for (const Example &t : transcripts) {
         SCOPED_TRACE(t.where + ": $ " + t.command);
         const auto [out, status] = run_command(t.command);
-        if (t.command.find(kVaries) != std::string::npos)
+        if (t.command.find(kVaries) != std::string::npos) {
+            unsigned long n, m;
+            ASSERT_EQ(std::sscanf(t.command.c_str(), "randgraph %lu %lu", &n, &m), 2)
+                << "a transcript whose output varies must be of randgraph N M";
             EXPECT_TRUE(same_shape(out, t.output)) << "printed:\n" << out << "shown:\n" << t.output;
-        else
+            EXPECT_TRUE(edges_of(out, n, m)) << "printed:\n" << out;
+            EXPECT_TRUE(edges_of(t.output, n, m)) << "shown:\n" << t.output;
+        } else
             EXPECT_EQ(out, t.output);
     }
 }
@@ -201,11 +231,12 @@ TEST(Readme, EveryTranscriptIsWhatTheCommandPrints)
 // What each example of the man page must do, run with bash -o pipefail so
 // that a failure anywhere in its pipeline counts.
 struct ManCheck {
-    std::string command;  // as the man page shows it
-    std::string run;      // what is run: the command, made to finish or to show its result
-    int status;           // the pipeline's
-    std::string output;   // its standard output and error, or their first lines
-    bool whole;           // whether output is all of it, or only its start
+    std::string command;       // as the man page shows it
+    std::string run;           // what is run: the command, made to finish or to show its result
+    int status;                // the pipeline's
+    std::string output;        // its standard output and error, or their first lines
+    bool whole;                // whether output is all of it, or only its start
+    const char *differs = "";  // how run differs from command, where not just to finish or show
 };
 
 std::vector<ManCheck> man_checks()
@@ -218,10 +249,13 @@ std::vector<ManCheck> man_checks()
         // head goes away after ten lines, and SIGPIPE ends randgraph: 128 + 13.
         {"randgraph 1000000000 1000000 | head", "randgraph 1000000000 1000000 | head", 141,
          "graph G\n{\n   node [shape=\"circle\"]\n   ", false},
-        // A billion edges would take seconds to watch go by; a million show the
-        // same.  pv shows nothing where standard error is no terminal.
-        {"randgraph 1000000000 1000000 | pv > /dev/null", "randgraph 1000000 1000000 | pv > /dev/null", 0, "",
-         true},
+        // Run as ten million edges, not a billion: the billion, some 14 GB, take
+        // many times as long as all the other examples, and a sanitized build
+        // nearly run_command's time-out.  Each edge is a line, and the graph
+        // four more, all of which pv passes on; it shows nothing where standard
+        // error is no terminal.
+        {"randgraph 1000000000 1000000 | pv > /dev/null", "randgraph 10000000 1000000 | pv | wc -l", 0,
+         "10000004\n", true, "10^7 edges, not 10^9, which take too long for a test"},
         {pinned, pinned, 0, expected_graph(static_cast<unsigned>(utc_seconds("2026-12-22 12:00:00")), 10, 5),
          true},
     };
@@ -238,9 +272,11 @@ TEST(ManPage, EveryExampleDoesWhatItSays)
         const auto check = std::find_if(checks.begin(), checks.end(),
                                         [&e](const ManCheck &c) { return c.command == e.command; });
         ASSERT_NE(check, checks.end()) << "no check for this example in docs_test.cpp's man_checks()";
+        const std::string note =
+            *check->differs ? std::string("\n(checked as ") + check->run + ": " + check->differs + ")" : "";
         const auto [out, status] = run_command(check->run, "bash -o pipefail -c");
-        EXPECT_EQ(status, check->status) << out;
-        EXPECT_EQ(check->whole ? out : out.substr(0, check->output.size()), check->output);
+        EXPECT_EQ(status, check->status) << out << note;
+        EXPECT_EQ(check->whole ? out : out.substr(0, check->output.size()), check->output) << note;
     }
     for (const ManCheck &c : checks)
         EXPECT_TRUE(std::any_of(examples.begin(), examples.end(),
