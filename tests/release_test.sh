@@ -229,7 +229,7 @@ unzip -q -d "$work/windows" "$zip"
 readme=$work/windows/$name-win64/README.md
 grep -qx '## Windows' "$readme" && ! grep -qx '## Try it' "$readme" ||
     fail "the zip's README.md is not the one for Windows"
-links_resolve "$(basename "$zip")" "$work/windows/$name-win64" none
+links_resolve "$(basename "$zip")" "$work/windows/$name-win64" some
 zipinfo=$(unzip -Zv "$zip")
 [[ $zipinfo != *"Unix UID/GID"* ]] || fail "the zip stores the builder's uid and gid"
 start_wine "$work/wine"
