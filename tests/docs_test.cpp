@@ -21,7 +21,7 @@
 namespace {
 
 // A transcript whose output the README says is new on every run.
-constexpr const char *kVaries = "# output differs from run to run";
+constexpr const char *kVaries = "# output differs from second to second";
 
 struct Example {
     std::string where;    // file and line
