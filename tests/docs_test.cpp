@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -274,6 +275,9 @@ TEST(ManPage, EveryExampleDoesWhatItSays)
         ASSERT_NE(check, checks.end()) << "no check for this example in docs_test.cpp's man_checks()";
         const std::string note =
             *check->differs ? std::string("\n(checked as ") + check->run + ": " + check->differs + ")" : "";
+        if (*check->differs)  // said where CI gathers what passing tests left out
+            std::cout << "docs_test: left out: the man page's " << e.command << " as it stands; checked as "
+                      << check->run << ": " << check->differs << "\n";
         const auto [out, status] = run_command(check->run, "bash -o pipefail -c");
         EXPECT_EQ(status, check->status) << out << note;
         EXPECT_EQ(check->whole ? out : out.substr(0, check->output.size()), check->output) << note;
