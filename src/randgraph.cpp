@@ -122,8 +122,9 @@ void prepare_stdout()
     (void)_setmode(STDOUT_FILENO, _O_BINARY);
 #endif
 #ifdef F_SETPIPE_SZ
-    if (fcntl(STDOUT_FILENO, F_GETPIPE_SZ) < 1 << 20)
-        (void)fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+    constexpr int kPipeSize = 1 << 20;
+    if (fcntl(STDOUT_FILENO, F_GETPIPE_SZ) < kPipeSize)
+        (void)fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeSize);
 #endif
 }
 

@@ -555,23 +555,30 @@ int edges_with_room_short_by(const std::string &graph, size_t short_by)
     return static_cast<int>(found);
 }
 
+// A new empty file, for a preload library's log.
+std::string new_log()
+{
+    std::string path = testing::TempDir() + "randgraph_log.XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0)
+        std::abort();
+    close(fd);
+    return path;
+}
+
 // Run randgraph N M at a pinned second with the length of each write to
 // standard output logged (write_log.c), into writes.
 RunResult run_logging_writes(const char *when, int n, int m, std::vector<long> &writes)
 {
-    char log[] = "/tmp/randgraph-writes-XXXXXX";
-    const int fd = mkstemp(log);
-    if (fd < 0)
-        std::abort();
-    close(fd);
+    const std::string log = new_log();
     RunOptions opt;
     opt.fake_time = when;
     opt.preload = write_log_library();
-    opt.extra_env = {std::string("WRITE_LOG=") + log};
+    opt.extra_env = {"WRITE_LOG=" + log};
     const RunResult r = run_randgraph(cmd({std::to_string(n), std::to_string(m)}), opt);
     std::ifstream in(log);
     writes.assign(std::istream_iterator<long>(in), std::istream_iterator<long>());
-    std::remove(log);
+    std::remove(log.c_str());
     return r;
 }
 
@@ -704,17 +711,14 @@ TEST(Pipe, LargerPipeKeepsItsSize)
         EXPECT_EQ(r.pipe_size, larger) << "a real pipe of " << larger << " bytes";
     }
     for (auto [reads_as, left_at] : {std::pair{larger, larger}, {64L << 10, 1L << 20}}) {
-        char log[] = "/tmp/randgraph-pipe-XXXXXX";
-        const int fd = mkstemp(log);
-        ASSERT_GE(fd, 0);
-        close(fd);
+        const std::string log = new_log();
         RunOptions opt;
         opt.preload = pipe_size_library();
-        opt.extra_env = {"PIPE_SIZE=" + std::to_string(reads_as), std::string("PIPE_SIZE_LOG=") + log};
+        opt.extra_env = {"PIPE_SIZE=" + std::to_string(reads_as), "PIPE_SIZE_LOG=" + log};
         const RunResult r = run_randgraph(cmd({"10", "5"}), opt);
         long got = -1;
         std::ifstream(log) >> got;
-        std::remove(log);
+        std::remove(log.c_str());
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_EQ(got, left_at) << "a pipe that reads as " << reads_as << " bytes";
     }

@@ -273,11 +273,13 @@ TEST(ManPage, EveryExampleDoesWhatItSays)
         const auto check = std::find_if(checks.begin(), checks.end(),
                                         [&e](const ManCheck &c) { return c.command == e.command; });
         ASSERT_NE(check, checks.end()) << "no check for this example in docs_test.cpp's man_checks()";
-        const std::string note =
-            *check->differs ? std::string("\n(checked as ") + check->run + ": " + check->differs + ")" : "";
-        if (*check->differs)  // said where CI gathers what passing tests left out
-            std::cout << "docs_test: left out: the man page's " << e.command << " as it stands; checked as "
-                      << check->run << ": " << check->differs << "\n";
+        std::string note;
+        if (*check->differs) {  // said where CI gathers what passing tests left out
+            note = "checked as " + check->run + ": " + check->differs;
+            std::cout << "docs_test: left out: the man page's " << e.command << " as it stands; " << note
+                      << "\n";
+            note = "\n(" + note + ")";
+        }
         const auto [out, status] = run_command(check->run, "bash -o pipefail -c");
         EXPECT_EQ(status, check->status) << out << note;
         EXPECT_EQ(check->whole ? out : out.substr(0, check->output.size()), check->output) << note;

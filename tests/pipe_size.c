@@ -36,14 +36,8 @@ int fcntl(int fd, int cmd, ...)
     return pipe_fcntl(fd, cmd, arg);
 }
 
-int fcntl64(int fd, int cmd, ...)
-{
-    va_list ap;
-    va_start(ap, cmd);
-    const long arg = va_arg(ap, long);
-    va_end(ap);
-    return pipe_fcntl(fd, cmd, arg);
-}
+// The name a build with 64-bit file offsets calls.
+int fcntl64(int fd, int cmd, ...) __attribute__((alias("fcntl")));
 
 __attribute__((destructor)) static void log_size(void)
 {

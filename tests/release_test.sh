@@ -74,10 +74,9 @@ cp -r "$out" "$work/readme"
 grep -qx "graph G" "$work/readme.out" || fail "the README's commands for the release files draw no graph"
 
 # Every link of an archive's README leads inside the archive: to a web
-# address, a heading of the README, or a file beside it.  links_resolve
-# ARCHIVE DIR EXPECTED, DIR holding the unpacked README.md and EXPECTED
-# "some" where that README has links, so that finding none fails, or "none"
-# where it has none, which is said.
+# address, a heading of the README, or a file beside it.  Each archive's
+# README has some, so finding none fails.  links_resolve ARCHIVE DIR, DIR
+# holding the unpacked README.md.
 links_resolve() {
     local readme=$2/README.md links target anchors count=0
     [ -f "$readme" ] || fail "$1 holds no README.md"
@@ -91,13 +90,8 @@ links_resolve() {
         esac
         count=$((count + 1))
     done
-    if ((count > 0)); then
-        echo "release: $1's README.md: every link leads inside it ($count checked)"
-    elif [ "$3" = some ]; then
-        fail "$1: README.md has no links, where it should have some: the archive's README lost them"
-    else
-        echo "release: $1's README.md has no links, as expected: none to check"
-    fi
+    ((count > 0)) || fail "$1: README.md has no links, where it should have some: the archive's README lost them"
+    echo "release: $1's README.md: every link leads inside it ($count checked)"
 }
 
 native_graphs
@@ -138,7 +132,7 @@ check_linux() {
     [ "$(tar tzf "$out/$top.tar.gz" | sort | tr '\n' ' ')" = \
         "$top/ $top/LICENSE $top/README.md $top/randgraph $top/randgraph.1 " ] || fail "$top.tar.gz: wrong contents"
     tar -C "$dir" -xzf "$out/$top.tar.gz"
-    links_resolve "$top.tar.gz" "$dir/$top" some
+    links_resolve "$top.tar.gz" "$dir/$top"
     local program=$dir/$top/randgraph kernel
     # The kernel the README's table names for ARCH, as file reads it.
     kernel=$(awk -F '|' -v a=" \`$arch\` " '$2 == a { gsub(/ /, "", $4); print $4 }' "$src/README.md")
@@ -229,7 +223,7 @@ unzip -q -d "$work/windows" "$zip"
 readme=$work/windows/$name-win64/README.md
 grep -qx '## Windows' "$readme" && ! grep -qx '## Try it' "$readme" ||
     fail "the zip's README.md is not the one for Windows"
-links_resolve "$(basename "$zip")" "$work/windows/$name-win64" some
+links_resolve "$(basename "$zip")" "$work/windows/$name-win64"
 zipinfo=$(unzip -Zv "$zip")
 [[ $zipinfo != *"Unix UID/GID"* ]] || fail "the zip stores the builder's uid and gid"
 start_wine "$work/wine"
@@ -246,7 +240,7 @@ echo "release: $(basename "$zip")'s randgraph.exe writes the same graph under Wi
 source=$(mktemp -d /tmp/randgraph-source.XXXXXX)
 trap 'rm -rf "$source"; timeout 60 "$wineserver" -k 2>/dev/null || true' EXIT
 tar -C "$source" -xzf "$out/$name.tar.gz"
-links_resolve "$name.tar.gz" "$source/$name" some
+links_resolve "$name.tar.gz" "$source/$name"
 listing=$(tar tzf "$out/$name.tar.gz")
 [[ $listing != *"/.git/"* ]] || fail "the source tarball holds .git"
 (
