@@ -250,7 +250,7 @@ std::vector<ManCheck> man_checks()
         // head goes away after ten lines, and SIGPIPE ends randgraph: 128 + 13.
         {"randgraph 1000000000 1000000 | head", "randgraph 1000000000 1000000 | head", 141,
          "graph G\n{\n   node [shape=\"circle\"]\n   ", false},
-        // Run as ten million edges, not a billion: the billion, some 14 GB, take
+        // Run as ten million edges, not a billion: the billion, some 20 GB, take
         // many times as long as all the other examples, and a sanitized build
         // nearly run_command's time-out.  Each edge is a line, and the graph
         // four more, all of which pv passes on; it shows nothing where standard
