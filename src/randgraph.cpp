@@ -4,11 +4,9 @@
 //                   seeded from the clock in whole seconds.
 //
 // The draws are those of the GNU C library's srand/rand for the same seed, so
-// for N and M in the int range and M not 0 (where atoi wraps and we
-// saturate, and where the C loop divides by zero) the output is byte for
-// byte that of the obvious C loop on GNU/Linux, on every platform it is
-// tested on (with CR LF line ends on Windows).  Every write, and the close
-// of standard output, is checked; a failure ends the run with status 1.
+// for N and M in the int range and M not 0 the output is byte for byte that
+// of the obvious C loop on GNU/Linux.  Every write, and the close of
+// standard output, is checked; a failure ends the run with status 1.
 //
 // Speed: the per-edge work is two draws from a block, two remainders by
 // multiplication and two table-driven decimal numbers appended to one large
@@ -113,9 +111,9 @@ void put_line(const char (&s)[N])
 // Standard output for the graph.  On Windows, binary mode: the program
 // writes the CR LF of text mode itself, a table copy per line instead of the
 // C library's scan of every byte.  On Linux, a pipe of at least 1 MiB, so
-// each write hands over a whole buffer and the reader runs alongside; a
-// larger pipe is left as it is.  Where standard output is no pipe, or the
-// system says no, the calls do nothing.
+// writer and reader wait for each other far less often than with the
+// default 64 KiB; a larger pipe is left as it is.  Where standard output is
+// no pipe, or the system says no, the calls do nothing.
 void prepare_stdout()
 {
 #ifdef _WIN32
@@ -129,8 +127,9 @@ void prepare_stdout()
 }
 
 // Decimal text to int as atoi reads it (leading white space, one sign, the
-// digits up to the first non-digit, 0 when there are none), but saturating at
-// the int range where atoi would wrap.
+// digits up to the first non-digit, 0 when there are none), saturating at
+// the int range: the same number on every system, where glibc's atoi gives
+// one that depends on the width of long.
 int to_int(const char *s)
 {
     while (*s == ' ' || (*s >= '\t' && *s <= '\r'))
