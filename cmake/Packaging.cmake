@@ -58,52 +58,44 @@ endfunction()
 # The changelog in the format Debian reads a native package's changelog.gz
 # in: one entry per "## VERSION (YYYY-MM-DD)" section of CHANGELOG.md, each
 # "- " item a "  * " item, dated at midnight UTC of the section's day.  A
-# version not released yet reads "## VERSION (Unreleased)" and is dated by
-# the commit built; the man page takes the newest entry's month, so it too
-# follows the commit until the release is dated.  The newest entry must be
-# the project's version.
+# heading "## VERSION (Unreleased)" (CONTRIBUTING.md says when) takes the day
+# of the commit built.  RANDGRAPH_DATE, the man page's, is the newest
+# entry's month; that entry must be the project's version.
 function(debian_changelog markdown output)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${markdown})
-  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
-  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-  set(month_names January February March April May June July August September October November
-                  December)
-  # Sakamoto's day of the week: a month's offset from the one before March.
-  set(month_offsets 0 3 2 5 0 3 5 1 4 6 2 4)
   file(STRINGS ${markdown} lines ENCODING UTF-8)
   set(text "")
   set(trailer "")
   set(newest "")
+  set(builders "$ENV{SOURCE_DATE_EPOCH}")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^## ([0-9][^ ]*) \\(Unreleased\\)$")
-      set(unreleased ${CMAKE_MATCH_1})
-      commit_time(epoch)
-      set(builders "$ENV{SOURCE_DATE_EPOCH}")
-      set(ENV{SOURCE_DATE_EPOCH} ${epoch})  # which string(TIMESTAMP) reads
-      string(TIMESTAMP date "%Y-%m-%d" UTC)
-      set(ENV{SOURCE_DATE_EPOCH} "${builders}")
-      set(line "## ${unreleased} (${date})")
-    endif()
-    if(line MATCHES "^## ([0-9][^ ]*) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
+    if(line MATCHES "^## ([0-9][^ ]*) \\((Unreleased|([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9]))\\)$")
       set(version ${CMAKE_MATCH_1})
-      set(year ${CMAKE_MATCH_2})
-      math(EXPR month "${CMAKE_MATCH_3}")  # without the leading zero
-      set(day ${CMAKE_MATCH_4})
-      math(EXPR month_index "${month} - 1")
-      list(GET months ${month_index} month_name)
-      list(GET month_offsets ${month_index} offset)
-      set(y ${year})
-      if(month LESS 3)
-        math(EXPR y "${y} - 1")
+      set(y ${CMAKE_MATCH_3})
+      set(m ${CMAKE_MATCH_4})
+      set(d ${CMAKE_MATCH_5})
+      if(CMAKE_MATCH_2 STREQUAL "Unreleased")
+        commit_time(time)
+        math(EXPR days "${time} / 86400")
+      else()
+        # Days since 1970-01-01, the year counted from March, so that a
+        # leap day comes last.
+        if(m LESS 3)
+          math(EXPR y "${y} - 1")
+        endif()
+        math(EXPR days "365 * ${y} + ${y} / 4 - ${y} / 100 + ${y} / 400")
+        math(EXPR days "${days} + (153 * ((${m} + 9) % 12) + 2) / 5 + ${d} - 719469")
       endif()
-      math(EXPR weekday_index "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
-      list(GET weekdays ${weekday_index} weekday)
+      math(EXPR midnight "${days} * 86400")
+      set(ENV{SOURCE_DATE_EPOCH} ${midnight})  # which string(TIMESTAMP) reads
+      string(TIMESTAMP date "%a, %d %b %Y" UTC)
+      string(TIMESTAMP month "%B %Y" UTC)
+      set(ENV{SOURCE_DATE_EPOCH} "${builders}")
       string(APPEND text "${trailer}${PROJECT_NAME} (${version}) unstable; urgency=medium\n\n")
-      set(trailer "\n -- ${RANDGRAPH_MAINTAINER}  ${weekday}, ${day} ${month_name} ${year} 00:00:00 +0000\n\n")
+      set(trailer "\n -- ${RANDGRAPH_MAINTAINER}  ${date} 00:00:00 +0000\n\n")
       if(newest STREQUAL "")
         set(newest ${version})
-        set(newest_month ${month_index})
-        set(newest_year ${year})
+        set(RANDGRAPH_DATE "${month}" PARENT_SCOPE)
       endif()
     elseif(line MATCHES "^- (.*)")
       string(APPEND text "  * ${CMAKE_MATCH_1}\n")
@@ -111,11 +103,6 @@ function(debian_changelog markdown output)
       string(APPEND text "    ${CMAKE_MATCH_1}\n")
     endif()
   endforeach()
-  # The newest entry's month, for the man page: "December 2026".
-  if(DEFINED newest_month)
-    list(GET month_names ${newest_month} name)
-    set(RANDGRAPH_DATE "${name} ${newest_year}" PARENT_SCOPE)
-  endif()
   if(NOT newest STREQUAL PROJECT_VERSION)
     message(FATAL_ERROR "${markdown}: the newest entry is '${newest}', the project's version ${PROJECT_VERSION}")
   endif()
@@ -123,65 +110,13 @@ function(debian_changelog markdown output)
   file(WRITE ${output} "${text}${trailer}")
 endfunction()
 
-# The README of a release archive, true of what the archive holds:
-# README.md's opening, less its picture, then the sections named, each from
-# its "## " heading to the next; a link whose target the archive lacks (a
-# section left out, a file not packed) becomes its text alone.
-#   archive_readme(MARKDOWN OUTPUT FILES file... SECTIONS heading...)
-function(archive_readme markdown output)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "FILES;SECTIONS")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${markdown})
-  file(READ ${markdown} all)
-  string(FIND "${all}" "\n## " to)
-  math(EXPR to "${to} + 1")
-  string(SUBSTRING "${all}" 0 ${to} text)
-  string(REGEX REPLACE "\n!\\[[^\n]*\n\n" "\n" text "${text}")
-  set(anchors "")
-  foreach(heading IN LISTS arg_SECTIONS)
-    string(FIND "${all}" "\n## ${heading}\n" from)
-    if(from EQUAL -1)
-      message(FATAL_ERROR "${markdown} has no section '## ${heading}'")
-    endif()
-    math(EXPR from "${from} + 1")
-    string(SUBSTRING "${all}" ${from} -1 section)
-    string(FIND "${section}" "\n## " to)
-    if(NOT to EQUAL -1)
-      math(EXPR to "${to} + 1")
-      string(SUBSTRING "${section}" 0 ${to} section)
-    endif()
-    string(APPEND text "${section}")
-    # The anchor a Markdown reader gives the heading.
-    string(TOLOWER "${heading}" anchor)
-    string(REGEX REPLACE "[^a-z0-9 -]" "" anchor "${anchor}")
-    string(REPLACE " " "-" anchor "${anchor}")
-    list(APPEND anchors "#${anchor}")
-  endforeach()
-  # Each link [TEXT](TARGET), kept where TARGET is a web address, a section
-  # kept or a file packed.
-  set(done "")
-  while(text MATCHES "\\[([^]\n]*)\\]\\(([^)\n]*)\\)")
-    set(link "${CMAKE_MATCH_0}")
-    set(label "${CMAKE_MATCH_1}")
-    set(target "${CMAKE_MATCH_2}")
-    string(FIND "${text}" "${link}" at)
-    string(SUBSTRING "${text}" 0 ${at} before)
-    string(LENGTH "${link}" length)
-    math(EXPR after "${at} + ${length}")
-    string(SUBSTRING "${text}" ${after} -1 text)
-    if(target MATCHES "^https?://" OR target IN_LIST anchors OR target IN_LIST arg_FILES)
-      string(APPEND done "${before}${link}")
-    else()
-      string(APPEND done "${before}${label}")
-    endif()
-  endwhile()
-  file(WRITE ${output} "${done}${text}")
-endfunction()
+# The README of the release archives, the same in the Linux tarballs
+# (scripts/release packs it from here) and the zip.
+configure_file(docs/archive-readme.md README.md COPYONLY)
 
 if(WIN32)
   # A zip of the program and its two texts: no man pages or Debian
   # documentation on Windows.
-  archive_readme(${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_BINARY_DIR}/README.md
-                 FILES LICENSE randgraph.exe SECTIONS "Windows" "Licence and contributing")
   install(TARGETS randgraph RUNTIME DESTINATION .)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.md LICENSE DESTINATION .)
 else()
@@ -194,12 +129,6 @@ else()
                        DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${name}
                        COMMENT "Compressing ${name}")
   endfunction()
-
-
-  # The README of the release's Linux tarballs, which scripts/release packs
-  # beside the static program, its man page (the reference) and the licence.
-  archive_readme(${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_BINARY_DIR}/README.md
-                 FILES LICENSE randgraph randgraph.1 SECTIONS "Release files" "Licence and contributing")
 
   # The licence in Debian's machine-readable copyright format.
   file(READ LICENSE license)

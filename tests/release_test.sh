@@ -12,9 +12,10 @@
 # and, as the README says, out of faketime's reach; the .deb
 # passed by lintian, then installed, run, pinned by faketime and removed in
 # a throwaway system that mmdebstrap makes (so as root: this machine's own
-# packages are never touched); the zip's program run under Wine, beside a
-# README for Windows; every link of each archive's README leading inside
-# it; and the source tarball unpacked where there is no git, built and its
+# packages are never touched); the zip's program run under Wine; the
+# README of each Linux tarball and of the zip docs/archive-readme.md, which
+# names every file beside it; every link of each archive's README leading
+# inside it; and the source tarball unpacked where there is no git, built and its
 # quick suite passed, and its own scripts/release making the same source
 # tarball again with stray files about.
 #
@@ -94,6 +95,20 @@ links_resolve() {
     echo "release: $1's README.md: every link leads inside it ($count checked)"
 }
 
+# A Linux tarball's or the zip's README is docs/archive-readme.md, which
+# names each file beside it, as `NAME` or (NAME); its links lead inside the
+# archive.  archive_readme ARCHIVE DIR, DIR holding the unpacked files.
+archive_readme() {
+    local file
+    cmp "$src/docs/archive-readme.md" "$2/README.md" || fail "$1: README.md is not docs/archive-readme.md"
+    for file in "$2"/*; do
+        file=${file##*/}
+        [ "$file" = README.md ] || grep -qF -e "\`$file\`" -e "($file)" "$2/README.md" ||
+            fail "$1 holds $file, which its README.md does not name"
+    done
+    links_resolve "$@"
+}
+
 native_graphs
 
 # ARCH QEMU for each Linux tarball: this machine's, then the cross targets'.
@@ -132,7 +147,7 @@ check_linux() {
     [ "$(tar tzf "$out/$top.tar.gz" | sort | tr '\n' ' ')" = \
         "$top/ $top/LICENSE $top/README.md $top/randgraph $top/randgraph.1 " ] || fail "$top.tar.gz: wrong contents"
     tar -C "$dir" -xzf "$out/$top.tar.gz"
-    links_resolve "$top.tar.gz" "$dir/$top"
+    archive_readme "$top.tar.gz" "$dir/$top"
     local program=$dir/$top/randgraph kernel
     # The kernel the README's table names for ARCH, as file reads it.
     kernel=$(awk -F '|' -v a=" \`$arch\` " '$2 == a { gsub(/ /, "", $4); print $4 }' "$src/README.md")
@@ -220,10 +235,7 @@ zip=$out/$name-win64.zip
 [ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = \
     "$name-win64/LICENSE $name-win64/README.md $name-win64/randgraph.exe " ] || fail "$(basename "$zip"): wrong contents"
 unzip -q -d "$work/windows" "$zip"
-readme=$work/windows/$name-win64/README.md
-grep -qx '## Windows' "$readme" && ! grep -qx '## Try it' "$readme" ||
-    fail "the zip's README.md is not the one for Windows"
-links_resolve "$(basename "$zip")" "$work/windows/$name-win64"
+archive_readme "$(basename "$zip")" "$work/windows/$name-win64"
 zipinfo=$(unzip -Zv "$zip")
 [[ $zipinfo != *"Unix UID/GID"* ]] || fail "the zip stores the builder's uid and gid"
 start_wine "$work/wine"
