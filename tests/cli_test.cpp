@@ -555,17 +555,6 @@ int edges_with_room_short_by(const std::string &graph, size_t short_by)
     return static_cast<int>(found);
 }
 
-// A new empty file, for a preload library's log.
-std::string new_log()
-{
-    std::string path = testing::TempDir() + "randgraph_log.XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd < 0)
-        std::abort();
-    close(fd);
-    return path;
-}
-
 // Run randgraph N M at a pinned second with the length of each write to
 // standard output logged (write_log.c), into writes.
 RunResult run_logging_writes(const char *when, int n, int m, std::vector<long> &writes)
