@@ -662,9 +662,9 @@ TEST(WriteError, BrokenPipeWithSigpipeIgnoredFails)
     EXPECT_EQ(r.err, "randgraph: write error: Broken pipe\n");
 }
 
-// Into a pipe the program asks for 1 MiB, so that each write hands over a
-// whole buffer; where the system caps pipes below that for this user, the
-// pipe keeps its size.
+// Into a pipe the program asks for 1 MiB, so that writer and reader wake
+// each other less often than in a smaller one; where the system caps pipes
+// below that for this user, the pipe keeps its size.
 TEST(Pipe, GraphOutputAsksForAOneMebibytePipe)
 {
     long max_size = 0;

@@ -43,8 +43,9 @@ TEST(Stream, PeakMemoryDoesNotGrowWithEdges)
 TEST(Stream, OutputStartsLongBeforeTheLastEdgeAndStopsWithThePipe)
 {
     // The reader takes 4096 bytes of some 2*10^10 and goes away: the first
-    // lines came before the last edge was drawn, and SIGPIPE ends the run
-    // (how soon is the benchmark's business, not this test's).
+    // lines came before the last edge was drawn, and SIGPIPE ends the run.
+    // That the first write holds only a block's lines, so that output starts
+    // at once, is Output.WritesHoldTheLinesTheManPageStates's to hold.
     RunOptions opt;
     opt.read_limit = 4096;
     opt.timeout = 30;
