@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <iterator>
 #include <numeric>
 #include <unistd.h>
@@ -555,17 +556,6 @@ int edges_with_room_short_by(const std::string &graph, size_t short_by)
     return static_cast<int>(found);
 }
 
-// A new empty file, for a preload library's log.
-std::string new_log()
-{
-    std::string path = testing::TempDir() + "randgraph_log.XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd < 0)
-        std::abort();
-    close(fd);
-    return path;
-}
-
 // Run randgraph N M at a pinned second with the length of each write to
 // standard output logged (write_log.c), into writes.
 RunResult run_logging_writes(const char *when, int n, int m, std::vector<long> &writes)
@@ -672,9 +662,9 @@ TEST(WriteError, BrokenPipeWithSigpipeIgnoredFails)
     EXPECT_EQ(r.err, "randgraph: write error: Broken pipe\n");
 }
 
-// Into a pipe the program asks for 1 MiB, so that each write hands over a
-// whole buffer; where the system caps pipes below that for this user, the
-// pipe keeps its size.
+// Into a pipe the program asks for 1 MiB, so that writer and reader wake
+// each other less often than in a smaller one; where the system caps pipes
+// below that for this user, the pipe keeps its size.
 TEST(Pipe, GraphOutputAsksForAOneMebibytePipe)
 {
     long max_size = 0;
@@ -693,8 +683,9 @@ TEST(Pipe, GraphOutputAsksForAOneMebibytePipe)
 // A pipe its parent made larger than 1 MiB keeps its size: the program only
 // grows a pipe.  A real one of 4 MiB where this process may make it, and
 // always one that reads as 4 MiB (pipe_size.c), since past pipe-max-size a
-// process needs CAP_SYS_RESOURCE, which a container's root may lack.  The
-// same library at 64 KiB shows that it sees the program's calls.
+// process needs CAP_SYS_RESOURCE, which a container's root may lack; a line
+// says when the real one is left out.  The same library at 64 KiB shows
+// that it sees the program's calls.
 TEST(Pipe, LargerPipeKeepsItsSize)
 {
     const long larger = 4 << 20;
@@ -709,6 +700,12 @@ TEST(Pipe, LargerPipeKeepsItsSize)
         const RunResult r = run_randgraph(cmd({"10", "5"}), opt);
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_EQ(r.pipe_size, larger) << "a real pipe of " << larger << " bytes";
+    } else {  // said where CI gathers what passing tests left out
+        std::string max_size = "unknown";
+        std::ifstream("/proc/sys/fs/pipe-max-size") >> max_size;
+        std::cout << "cli_test: left out: Pipe.LargerPipeKeepsItsSize with a real pipe of " << larger
+                  << " bytes, which this process may not make (/proc/sys/fs/pipe-max-size is " << max_size
+                  << ")\n";
     }
     for (auto [reads_as, left_at] : {std::pair{larger, larger}, {64L << 10, 1L << 20}}) {
         const std::string log = new_log();

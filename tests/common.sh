@@ -4,7 +4,7 @@
 #   NAME_test.sh SOURCE_DIR WORK_DIR NATIVE_RANDGRAPH LIBFAKETIME
 #
 # It sets src, work, native and faketime_lib from those arguments, seconds
-# and moduli from pinned.txt, n and limit; and it defines fail,
+# and moduli from pinned.txt, n and limit; and it defines fail, ended,
 # native_graphs, check_pinned, same_at_real_clock, configure_and_build,
 # start_wine and wine_pinned.  The including script sets test_name first.
 src=$1 work=$2 native=$3 faketime_lib=$4
@@ -15,6 +15,16 @@ limit=120 # seconds for any one run under qemu or Wine, a Wine prefix's creation
 fail() {
     echo "$test_name: $*" >&2
     exit 1
+}
+
+# How a run under `timeout "$limit"` ended, for a message: its exit status,
+# and where timeout stopped it, the limit it hit: ended STATUS.
+ended() {
+    if [ "$1" = 124 ]; then
+        echo "status 124: stopped at its time limit of $limit s"
+    else
+        echo "status $1"
+    fi
 }
 
 [ -n "$faketime_lib" ] && [ -r "$faketime_lib" ] || fail "libfaketime is not installed (Debian package faketime)"
@@ -49,7 +59,7 @@ same_at_real_clock() {
         for t in $(seq 20); do
             s=$(date +%s)
             "$native" "$n" "$m" >"$dir/want-now"
-            timeout "$limit" "${@:3}" "$n" "$m" >"$dir/got-now" || fail "$name failed at n=$n m=$m (status $?)"
+            timeout "$limit" "${@:3}" "$n" "$m" >"$dir/got-now" || fail "$name failed at n=$n m=$m ($(ended $?))"
             [ "$(date +%s)" = "$s" ] || continue
             within=$((within + 1))
             ! cmp -s "$dir/want-now" "$dir/got-now" || continue 2
@@ -68,7 +78,7 @@ check_pinned() {
     local name=$1 want=$2 got=$3 s m
     for s in "${!seconds[@]}"; do
         for m in "${moduli[@]}"; do
-            "${@:4}" "$s" "$m" >"$got" || fail "$name failed at ${seconds[s]}, n=$n m=$m (status $?)"
+            "${@:4}" "$s" "$m" >"$got" || fail "$name failed at ${seconds[s]}, n=$n m=$m ($(ended $?))"
             cmp "$want/${s}_$m" "$got" || fail "$name differs at ${seconds[s]}, n=$n m=$m"
         done
     done
@@ -93,7 +103,7 @@ start_wine() {
     unset DISPLAY WAYLAND_DISPLAY
     trap 'timeout 60 "$wineserver" -k 2>/dev/null || true' EXIT
     mkdir -p "$WINEPREFIX"
-    timeout "$limit" "$wineserver" -p
+    timeout "$limit" "$wineserver" -p || fail "wineserver does not start ($(ended $?))"
 }
 
 # A Windows program's standard output under Wine at a pinned second:

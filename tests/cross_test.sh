@@ -56,7 +56,7 @@ time32_graph() {
     err=$(head -c 300 "$4.err")
     case $status in
     0) ;;
-    124) fail "$what timed out after $limit s" ;;
+    124) fail "$what: $(ended "$status")" ;;
     12[5-7]) fail "$what: the runner could not be started (status $status): $err" ;;
     *)
         ((status < 128)) || fail "$what crashed: killed by SIG$(kill -l "$status") (status $status): $err"

@@ -30,6 +30,8 @@ const char *pipe_size_library() { return RANDGRAPH_PIPE_SIZE; }
 
 const char *argc_zero_library() { return RANDGRAPH_ARGC_ZERO; }
 
+const char *peak_memory_library() { return RANDGRAPH_PEAK_MEMORY; }
+
 const char *faketime_library() { return RANDGRAPH_FAKETIME[0] ? RANDGRAPH_FAKETIME : nullptr; }
 
 // The lines of pinned.txt that start with the word kind, less that word.
@@ -125,6 +127,16 @@ std::string expected_graph(unsigned seed, int n, int m)
     }
     s += "}\n";
     return s;
+}
+
+std::string new_log()
+{
+    std::string path = testing::TempDir() + "randgraph_log.XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0)
+        std::abort();
+    close(fd);
+    return path;
 }
 
 static double now()
@@ -234,21 +246,19 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
 
     // Whatever is still running past the deadline is killed.
     int status = 0;
-    rusage ru{};
     for (;;) {
-        pid_t w = wait4(pid, &status, WNOHANG, &ru);
+        pid_t w = waitpid(pid, &status, WNOHANG);
         if (w == pid)
             break;
         if (now() > start + opt.timeout) {
             r.timed_out = true;
             kill(pid, SIGKILL);
-            wait4(pid, &status, 0, &ru);
+            waitpid(pid, &status, 0);
             break;
         }
         usleep(1000);
     }
     r.seconds = now() - start;
-    r.max_rss_kib = ru.ru_maxrss;
     if (WIFEXITED(status))
         r.exit_code = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))

@@ -25,9 +25,8 @@ struct RunResult {
     int exit_code = -1;    // exit status, or -1 when a signal ended it
     int signal = 0;        // the signal that ended it, or 0
     bool timed_out = false;
-    long max_rss_kib = 0;  // peak resident size
-    double seconds = 0;    // wall time until the child ended
-    long pipe_size = -1;   // the standard output pipe's size when the child closed it (-1: no pipe)
+    double seconds = 0;   // wall time until the child ended
+    long pipe_size = -1;  // the standard output pipe's size when the child closed it (-1: no pipe)
 };
 
 // Run randgraph with argv exactly as given: argv[0] is what the program sees
@@ -63,6 +62,13 @@ const char *pipe_size_library();
 // The tests' own preload library that starts the program's main with argc 0
 // and argv {NULL} (argc_zero.c).
 const char *argc_zero_library();
+
+// The tests' own preload library that writes the program's peak resident
+// size at exit to the file PEAK_MEMORY_LOG names (peak_memory.c).
+const char *peak_memory_library();
+
+// A new empty file, for a preload library's log.
+std::string new_log();
 
 // Seconds since the epoch of a UTC time written "YYYY-MM-DD hh:mm:ss".
 long long utc_seconds(const char *when);

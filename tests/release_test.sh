@@ -118,6 +118,13 @@ native_graphs
 } >"$work/linux"
 [ "$(wc -l <"$work/linux")" = "$(ls "$out" | grep -c -- '-linux-')" ] || fail "not one tarball per Linux target"
 
+# The checksum of a program's graph of 1000 edges under qemu-user at
+# second number s, the clock pinned by libfaketime: faketime_sum S QEMU
+# PROGRAM.
+faketime_sum() {
+    LD_PRELOAD=$faketime_lib FAKETIME=${seconds[$1]} TZ=UTC timeout "$limit" "${@:2}" 1000 1000 | cksum
+}
+
 # Whether libfaketime preloaded into qemu-user pins the guest's clock: it
 # cannot where qemu is a static program, nor where it reads the host's clock
 # by a system call of its own.  Told by the program's graphs alone, whatever
@@ -126,10 +133,9 @@ native_graphs
 faketime_pins() {
     local t a b c
     for t in 1 2 3; do
-        a=$(LD_PRELOAD=$faketime_lib FAKETIME=${seconds[0]} TZ=UTC timeout "$limit" "$@" 1000 1000 | cksum)
-        b=$(LD_PRELOAD=$faketime_lib FAKETIME=${seconds[1]} TZ=UTC timeout "$limit" "$@" 1000 1000 | cksum)
+        a=$(faketime_sum 0 "$@") && b=$(faketime_sum 1 "$@") && c=$(faketime_sum 0 "$@") ||
+            fail "$2 failed under $1 ($(ended $?))"
         [ "$a" != "$b" ] || return 1
-        c=$(LD_PRELOAD=$faketime_lib FAKETIME=${seconds[0]} TZ=UTC timeout "$limit" "$@" 1000 1000 | cksum)
         [ "$a" != "$c" ] || return 0
     done
     fail "$2: the clock under $1 neither pinned nor steady"
@@ -240,10 +246,10 @@ zipinfo=$(unzip -Zv "$zip")
 [[ $zipinfo != *"Unix UID/GID"* ]] || fail "the zip stores the builder's uid and gid"
 start_wine "$work/wine"
 timeout "$limit" "$loader" "$work/windows/$name-win64/randgraph.exe" >/dev/null 2>&1 ||
-    fail "randgraph.exe does not start under Wine"
+    fail "randgraph.exe does not start under Wine ($(ended $?))"
 for s in "${!seconds[@]}"; do
     wine_pinned "${seconds[s]}" "$work/windows/$name-win64/randgraph.exe" "$n" 7 >"$work/got-exe" ||
-        fail "randgraph.exe failed under Wine at ${seconds[s]}"
+        fail "randgraph.exe failed under Wine at ${seconds[s]} ($(ended $?))"
     sed 's/$/\r/' "$work/want/${s}_7" | cmp - "$work/got-exe" || fail "randgraph.exe differs at ${seconds[s]}"
 done
 echo "release: $(basename "$zip")'s randgraph.exe writes the same graph under Wine"

@@ -3,28 +3,49 @@
 #include "harness.hpp"
 
 #include <csignal>
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(Stream, PeakMemoryDoesNotGrowWithEdges)
+// The peak resident size in KiB of randgraph N 1000000 into /dev/null, as
+// the program's own process counts it (peak_memory.c).
+long peak_kib(const char *n)
 {
+    const std::string log = new_log();
     RunOptions opt;
     opt.stdout_path = "/dev/null";
-    RunResult few = run_randgraph({"randgraph", "1000", "1000000"}, opt);
-    RunResult many = run_randgraph({"randgraph", "20000000", "1000000"}, opt);
-    ASSERT_EQ(few.exit_code, 0);
-    ASSERT_EQ(many.exit_code, 0);
-    EXPECT_LE(many.max_rss_kib, few.max_rss_kib + 1024)
-        << "peak resident size " << few.max_rss_kib << " KiB at 10^3 edges, " << many.max_rss_kib
-        << " KiB at 2*10^7";
+    opt.preload = peak_memory_library();
+    opt.extra_env = {"PEAK_MEMORY_LOG=" + log};
+    opt.timeout = 300;
+    const RunResult r = run_randgraph({"randgraph", n, "1000000"}, opt);
+    long kib = -1;
+    std::ifstream(log) >> kib;
+    std::remove(log.c_str());
+    EXPECT_EQ(r.exit_code, 0) << n << " edges: signal " << r.signal << ", standard error " << r.err;
+    EXPECT_GT(kib, 0) << n << " edges: no peak logged";
+    return kib;
+}
+
+// Both runs fill the buffer, so its pages count in each.  The larger makes
+// some 8,000 more writes: 64 bytes kept at each would add 500 KiB.  The
+// bound is above the spread that the pages of the program's code and
+// libraries give from run to run, as address randomisation places them
+// (the commit that set it has the figures).
+TEST(Stream, PeakMemoryDoesNotGrowWithEdges)
+{
+    const long few = peak_kib("1000000"), many = peak_kib("100000000");
+    EXPECT_LE(many, few + 256) << "peak resident size " << few << " KiB at 10^6 edges, " << many
+                               << " KiB at 10^8";
 }
 
 TEST(Stream, OutputStartsLongBeforeTheLastEdgeAndStopsWithThePipe)
 {
     // The reader takes 4096 bytes of some 2*10^10 and goes away: the first
-    // lines came before the last edge was drawn, and SIGPIPE ends the run
-    // (how soon is the benchmark's business, not this test's).
+    // lines came before the last edge was drawn, and SIGPIPE ends the run.
+    // That the first write holds only a block's lines, so that output starts
+    // at once, is Output.WritesHoldTheLinesTheManPageStates's to hold.
     RunOptions opt;
     opt.read_limit = 4096;
     opt.timeout = 30;

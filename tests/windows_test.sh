@@ -22,7 +22,7 @@ exe=$build/randgraph.exe
 
 start_wine "$work/prefix"
 # The first run in a new prefix sets it up and says so on standard error.
-timeout "$limit" "$loader" "$exe" >/dev/null 2>&1 || fail "randgraph.exe does not start under Wine"
+timeout "$limit" "$loader" "$exe" >/dev/null 2>&1 || fail "randgraph.exe does not start under Wine ($(ended $?))"
 
 # randgraph.exe's graph at second number s and modulus m: exe_graph S M.
 exe_graph() {
@@ -38,13 +38,13 @@ done
 check_pinned randgraph.exe "$work/want-crlf" "$work/got" exe_graph
 
 # The usage line: argv[0] as Windows passes it, no line break, status 0.
-usage=$(timeout "$limit" "$loader" "$exe"; echo "status $?")
+usage=$(timeout "$limit" "$loader" "$exe"; ended $?)
 [[ $usage == "Usage: "*'randgraph.exe <n> <m>status 0' ]] || fail "usage line: $usage"
 
 # m = 0: the message alone, on standard error, status 1.
 status=0
 timeout "$limit" "$loader" "$exe" 3 0 >"$work/out" 2>"$work/err" || status=$?
-[ "$status" = 1 ] || fail "m = 0: exit status $status, not 1"
+[ "$status" = 1 ] || fail "m = 0: $(ended "$status"), not status 1"
 [ ! -s "$work/out" ] || fail "m = 0: wrote to standard output"
 [[ $(cat "$work/err") == *'randgraph.exe: m must not be 0 when n is positive'$'\r' ]] ||
     fail "m = 0: standard error: $(cat "$work/err")"
