@@ -80,7 +80,7 @@ inline void next_block(Generator &gen)
 inline uint64_t reciprocal_u32(uint32_t d) { return UINT64_MAX / d + 1; }
 
 // The high 32 bits of the 96-bit product f * d, from 32-bit halves: exact
-// with no wider type, (f_hi * d + (f_lo * d >> 32)) >> 32, neither sum able
+// with no wider type, (f_hi * d + (f_lo * d >> 32)) >> 32, the sum unable
 // to pass 2^64.  For compilers that lack a 128-bit integer.
 inline uint32_t mul_high_halves(uint64_t f, uint32_t d)
 {
@@ -105,7 +105,7 @@ inline uint32_t mul_high(uint64_t f, uint32_t d)
 // reciprocal_u32(d) (tests/remainder_exhaustive proves it for each such a at
 // the divisors most likely to go wrong): reciprocal * a mod 2^64 is the
 // fraction a / d in 64 bits, and its product with d carries a % d into the
-// high word.  Two multiplications instead of a division (Lemire), the
+// high word.  Two multiplications (Lemire) instead of a division, the
 // slowest integer operation on common processors.
 inline uint32_t mod_u32(uint32_t a, uint64_t reciprocal, uint32_t d) { return mul_high(reciprocal * a, d); }
 
