@@ -152,7 +152,7 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
             env.emplace_back(*e);
     // A sanitizer runtime must come first in the link order; with libfaketime
     // preloaded it no longer does, which is harmless here.
-    env.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    env.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0" + opt.asan_options);
     std::string preload;
     if (opt.fake_time) {
         preload = faketime_library();

@@ -18,6 +18,7 @@ struct RunOptions {
     long pipe_size = -1;                 // make the standard output pipe this size first (-1: the system's)
     double timeout = 60;                 // seconds before the child is killed
     std::vector<std::string> extra_env;  // NAME=VALUE added to the environment
+    std::string asan_options;            // more ASAN_OPTIONS for a sanitized build, each ":NAME=VALUE"
 };
 
 struct RunResult {
