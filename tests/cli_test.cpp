@@ -15,7 +15,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <iterator>
 #include <numeric>
 #include <unistd.h>
@@ -700,12 +699,13 @@ TEST(Pipe, LargerPipeKeepsItsSize)
         const RunResult r = run_randgraph(cmd({"10", "5"}), opt);
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_EQ(r.pipe_size, larger) << "a real pipe of " << larger << " bytes";
-    } else {  // said where CI gathers what passing tests left out
+    } else {
         std::string max_size = "unknown";
         std::ifstream("/proc/sys/fs/pipe-max-size") >> max_size;
-        std::cout << "cli_test: left out: Pipe.LargerPipeKeepsItsSize with a real pipe of " << larger
-                  << " bytes, which this process may not make (/proc/sys/fs/pipe-max-size is " << max_size
-                  << ")\n";
+        say_left_out("cli_test",
+                     "Pipe.LargerPipeKeepsItsSize with a real pipe of " + std::to_string(larger) +
+                         " bytes, which this process may not make (/proc/sys/fs/pipe-max-size is " +
+                         max_size + ")");
     }
     for (auto [reads_as, left_at] : {std::pair{larger, larger}, {64L << 10, 1L << 20}}) {
         const std::string log = new_log();

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -274,10 +273,9 @@ TEST(ManPage, EveryExampleDoesWhatItSays)
                                         [&e](const ManCheck &c) { return c.command == e.command; });
         ASSERT_NE(check, checks.end()) << "no check for this example in docs_test.cpp's man_checks()";
         std::string note;
-        if (*check->differs) {  // said where CI gathers what passing tests left out
+        if (*check->differs) {
             note = "checked as " + check->run + ": " + check->differs;
-            std::cout << "docs_test: left out: the man page's " << e.command << " as it stands; " << note
-                      << "\n";
+            say_left_out("docs_test", "the man page's " + e.command + " as it stands; " + note);
             note = "\n(" + note + ")";
         }
         const auto [out, status] = run_command(check->run, "bash -o pipefail -c");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 
 #include <cerrno>
 #include <chrono>
@@ -137,6 +138,11 @@ std::string new_log()
         std::abort();
     close(fd);
     return path;
+}
+
+void say_left_out(const char *name, const std::string &what)
+{
+    std::cout << name << ": left out: " << what << "\n";
 }
 
 static double now()

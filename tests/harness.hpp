@@ -71,6 +71,10 @@ const char *peak_memory_library();
 // A new empty file, for a preload library's log.
 std::string new_log();
 
+// What a passing test could not check here, as the line "NAME: left out:
+// WHAT" on standard output, which .ci/run gathers into its summary.
+void say_left_out(const char *name, const std::string &what);
+
 // Seconds since the epoch of a UTC time written "YYYY-MM-DD hh:mm:ss".
 long long utc_seconds(const char *when);
 

@@ -18,9 +18,9 @@ long peak_kib(const char *n)
     opt.stdout_path = "/dev/null";
     opt.preload = peak_memory_library();
     opt.extra_env = {"PEAK_MEMORY_LOG=" + log};
-    // A sanitized build's fake stacks, for use after return, touch more of
-    // their own pages as calls go on, some 1 MiB in all with GCC 14's
-    // runtime: memory of the sanitizer's, not the program's.
+    // A sanitized build's fake stacks, for use after return (on by default
+    // in Debian 13's GCC 14), touch more of their own pages as calls go on:
+    // memory of the sanitizer's, not the program's.
     opt.asan_options = ":detect_stack_use_after_return=0";
     opt.timeout = 300;
     const RunResult r = run_randgraph({"randgraph", n, "1000000"}, opt);
