@@ -208,6 +208,11 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
             if (setrlimit(RLIMIT_FSIZE, &lim) != 0)
                 _exit(126);
         }
+        if (opt.cpu_limit >= 0) {
+            const rlimit lim{static_cast<rlim_t>(opt.cpu_limit), static_cast<rlim_t>(opt.cpu_limit)};
+            if (setrlimit(RLIMIT_CPU, &lim) != 0)
+                _exit(126);
+        }
         execve(randgraph_path(), cargv.data(), cenv.data());
         _exit(127);
     }
@@ -215,6 +220,11 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
     close(errp[1]);
 
     RunResult r;
+    // The child's CPU clock, read as its first output arrives: how much
+    // work came before it, whatever else the machine is doing.
+    clockid_t cpu_clock;
+    if (clock_getcpuclockid(pid, &cpu_clock) != 0)
+        std::abort();
     int out_fd = outp[0], err_fd = errp[0];
     char buf[1 << 16];
     while (out_fd >= 0 || err_fd >= 0) {
@@ -233,7 +243,13 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
             int &fd = k == 0 ? out_fd : err_fd;
             if (fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
+            timespec used{-1, 0};
+            if (k == 0 && r.out.empty() && clock_gettime(cpu_clock, &used) != 0)
+                used.tv_sec = -1;
             ssize_t got = read(fd, buf, sizeof buf);
+            if (got > 0 && k == 0 && r.out.empty() && used.tv_sec >= 0)
+                r.cpu_at_first_output =
+                    static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
             if (got > 0)
                 (k == 0 ? r.out : r.err).append(buf, static_cast<size_t>(got));
             if (got <= 0 ||

@@ -13,6 +13,7 @@ struct RunOptions {
     bool close_stdout = false;           // start the child with standard output closed
     bool ignore_sigpipe = false;         // start the child with SIGPIPE ignored
     long file_size_limit = -1;           // RLIMIT_FSIZE in bytes, SIGXFSZ ignored (-1: none)
+    long cpu_limit = -1;                 // RLIMIT_CPU in seconds, past which the child is killed (-1: none)
     const char *preload = nullptr;       // a further library to preload into the child
     long read_limit = -1;                // close the pipe after reading this many bytes (-1: read all)
     long pipe_size = -1;                 // make the standard output pipe this size first (-1: the system's)
@@ -28,6 +29,7 @@ struct RunResult {
     bool timed_out = false;
     double seconds = 0;   // wall time until the child ended
     long pipe_size = -1;  // the standard output pipe's size when the child closed it (-1: no pipe)
+    double cpu_at_first_output = -1;  // CPU seconds the child had used when its first output came (-1: none)
 };
 
 // Run randgraph with argv exactly as given: argv[0] is what the program sees

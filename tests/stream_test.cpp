@@ -44,17 +44,22 @@ TEST(Stream, PeakMemoryDoesNotGrowWithEdges)
                                << " KiB at 10^8";
 }
 
-TEST(Stream, OutputStartsLongBeforeTheLastEdgeAndStopsWithThePipe)
+// The first bytes of the largest graph arrive before the program has done
+// any work that grows with n: by then it has used less CPU time than the
+// bound, far below what even drawing its 2^31 - 1 edges once would cost.
+// CPU time, not the clock, so that a loaded machine does not move it; and
+// the program cannot run far ahead, since it waits once the pipe is full.
+// Then the reader takes 4096 bytes and goes away, and SIGPIPE ends the run.
+TEST(Stream, OutputStartsBeforeWorkThatGrowsWithNAndStopsWithThePipe)
 {
-    // The reader takes 4096 bytes of some 2*10^10 and goes away: the first
-    // lines came before the last edge was drawn, and SIGPIPE ends the run.
-    // That the first write holds only a block's lines, so that output starts
-    // at once, is Output.WritesHoldTheLinesTheManPageStates's to hold.
+    const double bound = 0.25;  // CPU seconds
     RunOptions opt;
     opt.read_limit = 4096;
-    opt.timeout = 30;
-    RunResult r = run_randgraph({"randgraph", "2000000000", "10"}, opt);
+    opt.cpu_limit = 5;  // where the first output never comes, end the run
+    RunResult r = run_randgraph({"randgraph", "2147483647", "10"}, opt);
     EXPECT_FALSE(r.timed_out);
+    EXPECT_GE(r.cpu_at_first_output, 0) << "no CPU time read at the first output";
+    EXPECT_LT(r.cpu_at_first_output, bound) << "CPU seconds used before the first output";
     EXPECT_EQ(r.signal, SIGPIPE);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("graph G\n{\n   node [shape=\"circle\"]\n   ", 0), 0u);
