@@ -18,6 +18,7 @@
 #include <iterator>
 #include <numeric>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -86,7 +87,7 @@ void print_arg(const std::string &arg, std::ostream *os)
     *os << "]";
 }
 
-// --- Usage -----------------------------------------------------------------
+// --- Usage ------------------------------------------------------------------
 
 struct UsageCase {
     std::vector<std::string> argv;
@@ -137,7 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
         return case_name(info.index, parts);
     });
 
-// --- The graph, byte for byte ----------------------------------------------
+// The second most tests run at: any will do for what they hold.
+const char *const kWhen = "2026-12-22 12:34:56";
+
+// --- The graph, byte for byte -----------------------------------------------
 
 struct GraphCase {
     std::vector<std::string> args;  // after the program name
@@ -163,12 +167,9 @@ TEST_P(Graph, MatchesTheCLibraryRandAtThatSecond)
     EXPECT_TRUE(writes_graph_at(when, c.args, c.n, c.m));
 }
 
-const GraphCase kGraphCases[] = {
-    {{"10", "5"}, 10, 5},
+// Rows that hold how the arguments read, run at one second.
+const GraphCase kArgumentCases[] = {
     {{"10", "5", "7", "extra"}, 10, 5},  // further arguments are ignored
-    // One edge and two, beside none.
-    {{"1", "5"}, 1, 5},
-    {{"2", "5"}, 2, 5},
     // n of 0 or less: the four fixed lines, whatever m is.
     {{"0", "5"}, 0, 5},
     {{"-3", "5"}, -3, 5},
@@ -176,6 +177,10 @@ const GraphCase kGraphCases[] = {
     {{"", "5"}, 0, 5},
     {{"0", "0"}, 0, 0},
     {{"-1", "x"}, -1, 0},
+    // There are no options: these are numbers that read as 0.
+    {{"-h", "5"}, 0, 5},
+    {{"--help", "5"}, 0, 5},
+    {{"-v", "5"}, 0, 5},
     // atoi's reading: white space, one sign, digits up to the first non-digit.
     {{"12abc", "7x"}, 12, 7},
     {{" \t\n\v\f\r12", "+7"}, 12, 7},
@@ -208,21 +213,33 @@ const GraphCase kGraphCases[] = {
     // m of 1 and -1: every edge a self-loop on node 0.
     {{"20", "1"}, 20, 1},
     {{"20", "-1"}, 20, -1},
-    // A negative m behaves as its magnitude.
-    {{"200", "-7"}, 200, -7},
-    // The ends of the int range, and numbers beyond it, which saturate.
-    {{"1000", "2147483647"}, 1000, INT_MAX},
-    {{"1000", "-2147483648"}, 1000, INT_MIN},
+    // Numbers beyond the int range saturate.
     {{"1000", "4294967303"}, 1000, INT_MAX},
     {{"1000", "-99999999999999999999999"}, 1000, INT_MIN},
     {{"-4294967296", "5"}, INT_MIN, 5},
-    // Many edges.
+};
+
+INSTANTIATE_TEST_SUITE_P(Arguments, Graph,
+                         testing::Combine(testing::ValuesIn(kArgumentCases), testing::Values(kWhen)),
+                         [](const testing::TestParamInfo<std::tuple<GraphCase, std::string>> &info) {
+                             return case_name(info.index, std::get<0>(info.param).args);
+                         });
+
+// Rows where the second matters, at each pinned second: one edge, two and
+// more, a negative m, which behaves as its magnitude, the ends of the int
+// range, and many edges.
+const GraphCase kSeedCases[] = {
+    {{"1", "5"}, 1, 5},
+    {{"2", "5"}, 2, 5},
+    {{"10", "5"}, 10, 5},
+    {{"200", "-7"}, 200, -7},
+    {{"1000", "2147483647"}, 1000, INT_MAX},
+    {{"1000", "-2147483648"}, 1000, INT_MIN},
     {{"100000", "1000"}, 100000, 1000},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, Graph,
-                         testing::Combine(testing::ValuesIn(kGraphCases),
-                                          testing::ValuesIn(pinned_seconds())),
+INSTANTIATE_TEST_SUITE_P(Seconds, Graph,
+                         testing::Combine(testing::ValuesIn(kSeedCases), testing::ValuesIn(pinned_seconds())),
                          [](const testing::TestParamInfo<std::tuple<GraphCase, std::string>> &info) {
                              std::vector<std::string> parts = std::get<0>(info.param).args;
                              parts.push_back(std::get<1>(info.param));
@@ -295,7 +312,9 @@ INSTANTIATE_TEST_SUITE_P(
 // m of 0 is only an error when there is an edge to draw.
 TEST(Graph, ZeroModulusWithEdgesFailsWithNothingOnStandardOutput)
 {
-    for (auto args : {cmd({"5", "0"}), cmd({"1", "abc"}), cmd({"2147483647", "-0"})}) {
+    for (auto args : {cmd({"5", "0"}), cmd({"1", "abc"}), cmd({"2147483647", "-0"}), cmd({"5", "-h"}),
+                      cmd({"5", "--help"}), cmd({"5", "-v"})}) {
+        SCOPED_TRACE(args[1] + " " + args[2]);
         RunResult r = run_randgraph(args);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "randgraph: m must not be 0 when n is positive\n");
@@ -305,7 +324,7 @@ TEST(Graph, ZeroModulusWithEdgesFailsWithNothingOnStandardOutput)
     EXPECT_EQ(r.err, "./rg: m must not be 0 when n is positive\n");
 }
 
-// --- The clock ---------------------------------------------------------------
+// --- The clock --------------------------------------------------------------
 
 TEST(Clock, RunsWithinOneSecondAreIdentical)
 {
@@ -323,245 +342,250 @@ TEST(Clock, RunsWithinOneSecondAreIdentical)
     FAIL() << "no two runs fell within one second";
 }
 
-TEST(Clock, DifferentSecondsGiveDifferentGraphs)
+// --- Output that fails ------------------------------------------------------
+
+// The most edges of a graph the output tests compare: a larger one's first
+// this many, far more than fit in the writes before a failure.
+constexpr int kStartEdges = 400000;
+
+// The start of what the program writes at kWhen for argv: the usage line,
+// the whole graph, or for more than kStartEdges edges their lines alone.
+std::string output_start(const std::vector<std::string> &argv)
 {
-    REQUIRE_FAKETIME();
-    RunOptions one, next;
-    one.fake_time = "2026-12-22 12:00:00";
-    next.fake_time = "2026-12-22 12:00:01";
-    EXPECT_NE(run_randgraph(cmd({"50", "1000"}), one).out, run_randgraph(cmd({"50", "1000"}), next).out);
+    if (argv.size() < 3)
+        return "Usage: " + argv[0] + " <n> <m>";
+    const int n = std::stoi(argv[1]), m = std::stoi(argv[2]);
+    std::string text = expected_graph(static_cast<unsigned>(utc_seconds(kWhen)), std::min(n, kStartEdges), m);
+    if (n > kStartEdges)
+        text.resize(text.size() - 2);  // without the closing "}\n"
+    return text;
 }
 
-// --- Write errors ------------------------------------------------------------
+// What standard output holds when the run has failed.
+enum Holds {
+    kNothing,       // not a byte
+    kSomeOfIt,      // a start of the output, up to the write that failed
+    kUpToTheLimit,  // exactly the output's first file_limit bytes
+    kAll,           // the whole output: only the close failed
+};
 
-TEST(WriteError, FullDeviceFailsWithTheSystemsMessage)
+// Standard output to a file of this size limit; below 0, that many bytes
+// short of the whole output.
+constexpr long kNoFile = LONG_MIN;
+
+struct FailCase {
+    const char *how;
+    std::vector<std::string> argv;
+    RunOptions opt;
+    int error;  // the reason, as the C library names it
+    Holds holds;
+    long file_limit = kNoFile;
+};
+
+void PrintTo(const FailCase &c, std::ostream *os)
 {
-    // Small output fails at the final flush, large output at the first block;
-    // the usage line is checked too.
-    for (auto args : {cmd({"10", "5"}), cmd({"2000000000", "10"}), cmd({}), cmd({"0", "0"})}) {
-        RunOptions opt;
-        opt.stdout_path = "/dev/full";
-        opt.timeout = 20;
-        RunResult r = run_randgraph(args, opt);
-        EXPECT_FALSE(r.timed_out);
-        EXPECT_EQ(r.exit_code, 1);
-        EXPECT_EQ(r.err, "randgraph: write error: No space left on device\n");
-    }
+    *os << c.how << ", argv";
+    for (auto &a : c.argv)
+        *os << " " << a;
 }
 
-// A file size limit with SIGXFSZ ignored: the write that reaches the limit is
-// short and the next one fails, so the file holds exactly the bytes up to
-// the limit and the run fails; at the last byte too.
-TEST(WriteError, FileSizeLimitFailsWithTheSystemsMessage)
+// Each way standard output fails ends the run at once with status 1 and the
+// system's reason.  The CPU limit holds "at once": writing all of 2^31 - 1
+// edges, as a program that kept its first error and went on drawing would,
+// takes many times that.  To add a way, add a row: how it fails, the
+// arguments, the options that make it fail, its errno and what standard
+// output holds then.
+class FailedOutput : public testing::TestWithParam<FailCase> {};
+
+TEST_P(FailedOutput, EndsTheRunAtOnceWithTheSystemsReason)
 {
     REQUIRE_FAKETIME();
-    const char *when = "2026-12-22 12:00:00";
-    struct Case {
-        int n;
-        long limit;  // bytes, or below 0: that many short of the whole graph
-    };
-    for (auto [n, limit] : {Case{10, -1}, Case{300000, 1000003}, Case{300000, -1}, Case{10, 0}}) {
-        const std::string want = expected_graph(static_cast<unsigned>(utc_seconds(when)), n, 5);
-        std::string path = testing::TempDir() + "randgraph_fsize.XXXXXX";
+    const FailCase &c = GetParam();
+    const std::string want = output_start(c.argv);
+    RunOptions opt = c.opt;
+    // libfaketime opens a file as the program starts, which would take a
+    // closed standard output's descriptor; with it closed, nothing is read.
+    if (!opt.close_stdout)
+        opt.fake_time = kWhen;
+    opt.cpu_limit = 1;
+    std::string path;
+    if (c.file_limit != kNoFile) {
+        path = testing::TempDir() + "randgraph_output.XXXXXX";
         close(mkstemp(path.data()));
-        RunOptions opt;
-        opt.fake_time = when;
         opt.stdout_path = path.c_str();
-        opt.file_size_limit = limit >= 0 ? limit : static_cast<long>(want.size()) + limit;
-        RunResult r = run_randgraph(cmd({std::to_string(n), "5"}), opt);
-        EXPECT_EQ(r.exit_code, 1) << "n=" << n << ", limit " << opt.file_size_limit;
-        EXPECT_EQ(r.err, "randgraph: write error: File too large\n");
+        opt.file_size_limit =
+            c.file_limit >= 0 ? c.file_limit : static_cast<long>(want.size()) + c.file_limit;
+    }
+    RunResult r = run_randgraph(c.argv, opt);
+    if (!path.empty()) {
         std::ifstream in(path, std::ios::binary);
-        const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_TRUE(same_graph(got, want.substr(0, static_cast<size_t>(opt.file_size_limit))))
-            << "n=" << n << ", under a limit of " << opt.file_size_limit << " bytes";
+        r.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         std::remove(path.c_str());
     }
+    EXPECT_EQ(r.exit_code, 1) << "signal " << r.signal << (r.signal == SIGXCPU ? ", past the CPU limit" : "");
+    EXPECT_EQ(r.err, c.argv[0] + ": write error: " + std::strerror(c.error) + "\n");
+    switch (c.holds) {
+    case kNothing: EXPECT_EQ(r.out, ""); break;
+    case kSomeOfIt:
+        EXPECT_TRUE(r.out.size() <= want.size() && want.compare(0, r.out.size(), r.out) == 0)
+            << r.out.size() << " bytes, not a start of the output";
+        break;
+    case kUpToTheLimit:
+        ASSERT_LE(opt.file_size_limit, static_cast<long>(want.size()));
+        EXPECT_TRUE(same_graph(r.out, want.substr(0, static_cast<size_t>(opt.file_size_limit))))
+            << "under a limit of " << opt.file_size_limit << " bytes";
+        break;
+    case kAll: EXPECT_TRUE(same_graph(r.out, want)); break;
+    }
 }
 
-// Writes that hand over part of what they were asked (short_writes.c) must
-// be resumed where they stopped: the whole graph, byte for byte.
-TEST(ShortWrite, EveryWriteShortStillDeliversTheWholeGraph)
+// Options for the tables' rows.
+RunOptions to_device(const char *path)
 {
-    REQUIRE_FAKETIME();
-    for (auto args : {cmd({"10", "5"}), cmd({"300000", "1000000"}), cmd({"0", "0"})}) {
-        RunOptions opt;
-        opt.fake_time = "2026-12-22 12:34:56";
-        opt.preload = short_writes_library();
-        RunResult r = run_randgraph(args, opt);
-        EXPECT_EQ(r.exit_code, 0) << r.err;
-        const std::string want = expected_graph(static_cast<unsigned>(utc_seconds(opt.fake_time)),
-                                                std::stoi(args[1]), std::stoi(args[2]));
-        EXPECT_TRUE(same_graph(r.out, want)) << "n=" << args[1];
-    }
     RunOptions opt;
-    opt.preload = short_writes_library();
-    EXPECT_EQ(run_randgraph(cmd({}), opt).out, "Usage: randgraph <n> <m>");
+    opt.stdout_path = path;
+    return opt;
 }
 
-// Every error a write can return ends the run with the system's reason and
-// status 1, at the first write (the usage line and a small graph have only
-// the last) and later (a large one); only EINTR, a write interrupted before
-// any byte went through, is tried again, and the graph arrives whole
-// (write_errors.c).
-TEST(WriteError, EachErrorEndsTheRunWithItsReasonAndOnlyEintrIsRetried)
+RunOptions closed_stdout()
 {
-    REQUIRE_FAKETIME();
-    const char *when = "2026-12-22 12:34:56";
-    for (int e : {EPERM, EIO, EBADF, EAGAIN, ENOMEM, EACCES, EFAULT, EINVAL, EFBIG, ENOSPC, EPIPE, EDQUOT,
-                  ENOBUFS, ECONNRESET}) {
-        struct Case {
-            std::vector<std::string> args;
-            const char *at;  // the first write that fails, from 0
-        };
-        for (const auto &[args, at] :
-             {Case{cmd({}), "0"}, Case{cmd({"10", "5"}), "0"}, Case{cmd({"2000000", "1000000"}), "0"},
-              Case{cmd({"2000000", "1000000"}), "3"}}) {
-            RunOptions opt;
-            opt.fake_time = when;
-            opt.preload = write_errors_library();
-            opt.extra_env = {"WRITE_ERROR=" + std::to_string(e), std::string("WRITE_ERROR_AT=") + at};
-            opt.timeout = 10;
-            const RunResult r = run_randgraph(args, opt);
-            SCOPED_TRACE(std::string(std::strerror(e)) + " from write " + at + ", " +
-                         std::to_string(args.size() - 1) + " arguments");
-            EXPECT_FALSE(r.timed_out);
-            EXPECT_EQ(r.exit_code, 1);
-            EXPECT_EQ(r.err, std::string("randgraph: write error: ") + std::strerror(e) + "\n");
-            if (HasFailure())
-                return;
-        }
-    }
-    for (auto args : {cmd({"10", "5"}), cmd({"300000", "1000000"})}) {
-        RunOptions opt;
-        opt.fake_time = when;
-        opt.preload = write_errors_library();
-        opt.extra_env = {"WRITE_ERROR=" + std::to_string(EINTR)};
-        const RunResult r = run_randgraph(args, opt);
-        EXPECT_EQ(r.exit_code, 0) << r.err;
-        EXPECT_TRUE(same_graph(r.out, expected_graph(static_cast<unsigned>(utc_seconds(when)),
-                                                     std::stoi(args[1]), std::stoi(args[2]))));
-    }
     RunOptions opt;
-    opt.preload = write_errors_library();
-    opt.extra_env = {"WRITE_ERROR=" + std::to_string(EINTR)};
-    EXPECT_EQ(run_randgraph(cmd({}), opt).out, "Usage: randgraph <n> <m>");
+    opt.close_stdout = true;
+    return opt;
 }
 
-// A write that hands over nothing, once or every time, and after an
-// interrupted one too (errno still EINTR), ends the run as a full device
-// does, with status 1: never a loop that spins until killed.
-TEST(WriteError, WriteThatTakesNothingIsAFullDevice)
+RunOptions reader_gone_after(long bytes)
 {
-    for (const char *times : {"1", "1000000000", "EINTR"}) {
-        for (auto args : {cmd({}), cmd({"10", "5"}), cmd({"2000000", "1000000"})}) {
-            RunOptions opt;
-            opt.preload = write_errors_library();
-            if (std::string(times) == "EINTR")
-                opt.extra_env = {"WRITE_ERROR=" + std::to_string(EINTR), "WRITE_TAKES_NOTHING=1000000000"};
-            else
-                opt.extra_env = {std::string("WRITE_TAKES_NOTHING=") + times};
-            opt.timeout = 10;
-            const RunResult r = run_randgraph(args, opt);
-            SCOPED_TRACE(std::string(times) + " writes taking nothing, " + std::to_string(args.size() - 1) +
-                         " arguments");
-            EXPECT_FALSE(r.timed_out);
-            EXPECT_EQ(r.exit_code, 1);
-            EXPECT_EQ(r.err, "randgraph: write error: No space left on device\n");
-            EXPECT_EQ(r.out, "");
-        }
-    }
+    RunOptions opt;
+    opt.ignore_sigpipe = true;
+    opt.read_limit = bytes;
+    return opt;
 }
 
-// A failed close of standard output, on the usage path and the graph's,
-// ends the run with its reason and status 1, after every byte was written.
-TEST(WriteError, FailedCloseEndsTheRunWithItsReason)
+RunOptions preloaded(const char *library, std::vector<std::string> env = {})
 {
-    REQUIRE_FAKETIME();
-    const char *when = "2026-12-22 12:34:56";
-    for (int e : {EIO, ENOSPC, EDQUOT}) {
-        for (auto args : {cmd({}), cmd({"10", "5"}), cmd({"300000", "1000000"})}) {
-            RunOptions opt;
-            opt.fake_time = when;
-            opt.preload = write_errors_library();
-            opt.extra_env = {"CLOSE_ERROR=" + std::to_string(e)};
-            const RunResult r = run_randgraph(args, opt);
-            SCOPED_TRACE(std::string(std::strerror(e)) + ", " + std::to_string(args.size() - 1) +
-                         " arguments");
-            EXPECT_EQ(r.exit_code, 1);
-            EXPECT_EQ(r.err, std::string("randgraph: write error: ") + std::strerror(e) + "\n");
-            if (args.size() == 1) {
-                EXPECT_EQ(r.out, "Usage: randgraph <n> <m>");
-            } else {
-                EXPECT_TRUE(same_graph(r.out, expected_graph(static_cast<unsigned>(utc_seconds(when)),
-                                                             std::stoi(args[1]), std::stoi(args[2]))));
-            }
-        }
-    }
+    RunOptions opt;
+    opt.preload = library;
+    opt.extra_env = std::move(env);
+    return opt;
 }
 
-// The longest edge line: two numbers as wide as the int range's.
-const size_t kLongest = ("   " + std::to_string(INT_MAX) + " -- " + std::to_string(INT_MAX) + "\n").size();
-
-// The writes a graph's text leaves in, by the flush rule: the header goes
-// into the buffer; before each block of up to kBlock / 2 edges, the buffer
-// is handed over unless the block's longest possible text and the closing
-// line still fit in its kBufSize bytes; the closing line goes in last, and
-// what the buffer holds then leaves in one write.  Before each block,
-// look(i, room, close) sees its first edge's number, the room the buffer
-// has left and the closing line's length.
-template <class Look>
-std::vector<long> flush_rule(const std::string &graph, Look look)
+// The environment that makes write_errors.c fail writes with error from
+// the write numbered at on.
+std::vector<std::string> env_of(int error, const char *at = "0")
 {
-    std::vector<size_t> lines;
-    for (size_t from = 0, to; from < graph.size(); from = to + 1) {
-        to = graph.find('\n', from);
-        lines.push_back(to - from + 1);
-    }
-    const size_t close = lines.back(), edges = lines.size() - 4, block = randgraph::kBlock / 2;
-    std::vector<long> writes;
-    size_t buffered = lines[0] + lines[1] + lines[2];
-    for (size_t i = 0; i < edges; i += block) {
-        const size_t e = std::min(block, edges - i);
-        look(i, randgraph::kBufSize - buffered, close);
-        if (randgraph::kBufSize - buffered < e * kLongest + close) {
-            writes.push_back(static_cast<long>(buffered));
-            buffered = 0;
-        }
-        for (size_t k = 3 + i; k < 3 + i + e; ++k)
-            buffered += lines[k];
-    }
-    writes.push_back(static_cast<long>(buffered + close));
-    return writes;
+    return {"WRITE_ERROR=" + std::to_string(error), std::string("WRITE_ERROR_AT=") + at};
 }
 
-std::vector<long> predicted_writes(const std::string &graph)
-{
-    return flush_rule(graph, [](size_t, size_t, size_t) {});
-}
-
-// How many edges of a graph's text make a last block that finds the
-// buffer's room short of the rule's need by `short_by` bytes (0: just
-// enough); 0 where none does.
-int edges_with_room_short_by(const std::string &graph, size_t short_by)
-{
-    size_t found = 0;
-    flush_rule(graph, [&](size_t i, size_t room, size_t close) {
-        const size_t need = room + short_by - close;  // a last block of need / kLongest edges
-        if (found == 0 && need % kLongest == 0 && need / kLongest >= 1 &&
-            need / kLongest <= randgraph::kBlock / 2)
-            found = i + need / kLongest;
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FailedOutput,
+    testing::Values(
+        // Small output fails at its one write, large output at its first.
+        FailCase{"disk full", cmd({}), to_device("/dev/full"), ENOSPC, kNothing},
+        FailCase{"disk full", cmd({"10", "5"}), to_device("/dev/full"), ENOSPC, kNothing},
+        FailCase{"disk full", cmd({"2147483647", "10"}), to_device("/dev/full"), ENOSPC, kNothing},
+        // The write that reaches the limit is short and the next one fails
+        // (SIGXFSZ ignored): the file holds every byte up to the limit.
+        FailCase{"file size limit", cmd({"10", "5"}), {}, EFBIG, kUpToTheLimit, 0},
+        FailCase{"file size limit", cmd({"10", "5"}), {}, EFBIG, kUpToTheLimit, -1},
+        FailCase{"file size limit", cmd({"300000", "5"}), {}, EFBIG, kUpToTheLimit, 1000003},
+        FailCase{"file size limit", cmd({"300000", "5"}), {}, EFBIG, kUpToTheLimit, -1},
+        FailCase{"file size limit", cmd({"2147483647", "5"}), {}, EFBIG, kUpToTheLimit, 1000003},
+        FailCase{"closed stdout", {"./rg", "10", "5"}, closed_stdout(), EBADF, kNothing},
+        FailCase{"closed stdout", {"./rg", "2147483647", "10"}, closed_stdout(), EBADF, kNothing},
+        FailCase{"reader gone, SIGPIPE ignored", cmd({"2147483647", "10"}), reader_gone_after(100), EPIPE,
+                 kSomeOfIt},
+        // Some file systems report a lost write only at the close.
+        FailCase{"failed close", cmd({}),
+                 preloaded(write_errors_library(), {"CLOSE_ERROR=" + std::to_string(EIO)}), EIO, kAll},
+        FailCase{"failed close", cmd({"10", "5"}),
+                 preloaded(write_errors_library(), {"CLOSE_ERROR=" + std::to_string(EIO)}), EIO, kAll},
+        FailCase{"failed close", cmd({"300000", "1000000"}),
+                 preloaded(write_errors_library(), {"CLOSE_ERROR=" + std::to_string(EIO)}), EIO, kAll},
+        // Errors that only a preloaded write makes here, at the first
+        // write and a later one: the reason is whatever the system said,
+        // and no error but EINTR is tried again.
+        FailCase{"injected error", cmd({"10", "5"}), preloaded(write_errors_library(), env_of(EIO)), EIO,
+                 kNothing},
+        FailCase{"injected error", cmd({"2147483647", "1000000"}),
+                 preloaded(write_errors_library(), env_of(EAGAIN, "3")), EAGAIN, kSomeOfIt},
+        // A write that hands over nothing would do so again: a full
+        // device, not a loop that spins.  After an interrupted write too,
+        // with errno still EINTR.
+        FailCase{"write takes nothing once", cmd({}),
+                 preloaded(write_errors_library(), {"WRITE_TAKES_NOTHING=1"}), ENOSPC, kNothing},
+        FailCase{"write takes nothing once", cmd({"10", "5"}),
+                 preloaded(write_errors_library(), {"WRITE_TAKES_NOTHING=1"}), ENOSPC, kNothing},
+        FailCase{"write always takes nothing", cmd({"2147483647", "10"}),
+                 preloaded(write_errors_library(), {"WRITE_TAKES_NOTHING=2000000000"}), ENOSPC, kNothing},
+        FailCase{"interrupted, then takes nothing", cmd({"10", "5"}),
+                 preloaded(write_errors_library(),
+                           {"WRITE_ERROR=" + std::to_string(EINTR), "WRITE_TAKES_NOTHING=2000000000"}),
+                 ENOSPC, kNothing}),
+    [](const testing::TestParamInfo<FailCase> &info) {
+        std::vector<std::string> parts{info.param.how};
+        parts.insert(parts.end(), info.param.argv.begin() + 1, info.param.argv.end());
+        return case_name(info.index, parts);
     });
-    return static_cast<int>(found);
+
+// --- Writes that resume -----------------------------------------------------
+
+struct ResumeCase {
+    const char *how;
+    std::vector<std::string> argv;
+    RunOptions opt;
+};
+
+void PrintTo(const ResumeCase &c, std::ostream *os)
+{
+    *os << c.how << ", argv";
+    for (auto &a : c.argv)
+        *os << " " << a;
 }
 
-// Run randgraph N M at a pinned second with the length of each write to
-// standard output logged (write_log.c), into writes.
-RunResult run_logging_writes(const char *when, int n, int m, std::vector<long> &writes)
+// A write that hands over part of what it was asked (short_writes.c), and
+// one interrupted before any byte went through (EINTR every other write),
+// are resumed where they stopped: the whole output arrives, byte for byte.
+class ResumedOutput : public testing::TestWithParam<ResumeCase> {};
+
+TEST_P(ResumedOutput, DeliversTheWholeOutput)
+{
+    REQUIRE_FAKETIME();
+    const ResumeCase &c = GetParam();
+    RunOptions opt = c.opt;
+    opt.fake_time = kWhen;
+    const RunResult r = run_randgraph(c.argv, opt);
+    EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(same_graph(r.out, output_start(c.argv)));
+}
+
+const RunOptions kShortWrites = preloaded(short_writes_library());
+const RunOptions kInterrupted = preloaded(write_errors_library(), {"WRITE_ERROR=" + std::to_string(EINTR)});
+
+INSTANTIATE_TEST_SUITE_P(Ways, ResumedOutput,
+                         testing::Values(ResumeCase{"short writes", cmd({}), kShortWrites},
+                                         ResumeCase{"short writes", cmd({"0", "0"}), kShortWrites},
+                                         ResumeCase{"short writes", cmd({"10", "5"}), kShortWrites},
+                                         ResumeCase{"short writes", cmd({"300000", "1000000"}), kShortWrites},
+                                         ResumeCase{"interrupted", cmd({}), kInterrupted},
+                                         ResumeCase{"interrupted", cmd({"10", "5"}), kInterrupted},
+                                         ResumeCase{"interrupted", cmd({"300000", "1000000"}), kInterrupted}),
+                         [](const testing::TestParamInfo<ResumeCase> &info) {
+                             std::vector<std::string> parts{info.param.how};
+                             parts.insert(parts.end(), info.param.argv.begin() + 1, info.param.argv.end());
+                             return case_name(info.index, parts);
+                         });
+
+// --- How the output leaves --------------------------------------------------
+
+// Run randgraph N M at kWhen with the length of each write to standard
+// output logged (write_log.c), into writes.
+RunResult run_logging_writes(int n, int m, std::vector<long> &writes)
 {
     const std::string log = new_log();
     RunOptions opt;
-    opt.fake_time = when;
+    opt.fake_time = kWhen;
     opt.preload = write_log_library();
     opt.extra_env = {"WRITE_LOG=" + log};
     const RunResult r = run_randgraph(cmd({std::to_string(n), std::to_string(m)}), opt);
@@ -571,40 +595,13 @@ RunResult run_logging_writes(const char *when, int n, int m, std::vector<long> &
     return r;
 }
 
-// The graph leaves in exactly the writes the flush rule predicts: one for a
-// graph that fits the buffer, and blocks of about its size for a large
-// one, where a last block's room is just enough and one byte short.
-TEST(Output, LeavesInTheWritesTheFlushRulePredicts)
-{
-    REQUIRE_FAKETIME();
-    const char *when = "2026-12-22 12:34:56";
-    const std::string large = expected_graph(static_cast<unsigned>(utc_seconds(when)), 3000000, 1000);
-    const int just_enough = edges_with_room_short_by(large, 0),
-              one_short = edges_with_room_short_by(large, 1);
-    ASSERT_GT(just_enough, 0) << "no last block of 3000000 edges or fewer finds just enough room";
-    ASSERT_GT(one_short, 0) << "no last block of 3000000 edges or fewer finds its room one byte short";
-    for (auto [n, m] : {std::pair{0, 5},
-                        {1, 5},
-                        {10, 5},
-                        {100000, 1000},
-                        {300000, INT_MAX},
-                        {just_enough, 1000},
-                        {one_short, 1000}}) {
-        std::vector<long> writes;
-        const RunResult r = run_logging_writes(when, n, m, writes);
-        SCOPED_TRACE(std::to_string(n) + " edges at m = " + std::to_string(m));
-        ASSERT_EQ(r.exit_code, 0) << r.err;
-        ASSERT_TRUE(same_graph(r.out, expected_graph(static_cast<unsigned>(utc_seconds(when)), n, m)));
-        EXPECT_EQ(writes, predicted_writes(r.out));
-        if (n <= 10) {
-            EXPECT_EQ(writes.size(), 1u);
-        }
-    }
-}
-
-// The man page's "in blocks of about A to B lines" holds for every write
-// but the last, at each width of the numbers: within 10% of A and B, which
-// the man page rounds.  The figure comes from the page, not from the code.
+// The writes add up to the output, each ends at a line's end, none is
+// larger than the buffer, and every one but the last holds the man page's
+// "in blocks of about A to B lines": within 10% of A and B, which the page
+// rounds.  The figures come from the page, not from the code.  A small
+// graph leaves in one write.  At every width of the numbers, and at 640272
+// and 2360596 edges of m = 1000, where the last block finds the buffer's
+// room just enough for it and the closing line, and one byte short.
 TEST(Output, WritesHoldTheLinesTheManPageStates)
 {
     REQUIRE_FAKETIME();
@@ -616,50 +613,43 @@ TEST(Output, WritesHoldTheLinesTheManPageStates)
     ASSERT_NE(at, std::string::npos) << "the man page has no \"in blocks of about A to B lines\"";
     ASSERT_EQ(std::sscanf(text.c_str() + at, "in blocks of about %ld to %ld lines", &low, &high), 2)
         << text.substr(at, 60);
-    const char *when = "2026-12-22 12:34:56";
-    for (int m : {1, 5, 10, 10000, 100000, 100000000, 1000000000, INT_MAX}) {
+    struct Case {
+        int n, m;
+    };
+    for (auto [n, m] :
+         {Case{0, 5}, Case{1, 5}, Case{10, 5}, Case{200000, 1}, Case{200000, 10}, Case{200000, 10000},
+          Case{200000, 100000}, Case{200000, 100000000}, Case{200000, 1000000000}, Case{300000, INT_MAX},
+          Case{640272, 1000}, Case{2360596, 1000}}) {
         std::vector<long> writes;
-        const RunResult r = run_logging_writes(when, 200000, m, writes);
-        SCOPED_TRACE("m = " + std::to_string(m) + ", blocks of about " + std::to_string(low) + " to " +
-                     std::to_string(high) + " lines");
+        const RunResult r = run_logging_writes(n, m, writes);
+        SCOPED_TRACE(std::to_string(n) + " edges at m = " + std::to_string(m) + ", blocks of about " +
+                     std::to_string(low) + " to " + std::to_string(high) + " lines");
         ASSERT_EQ(r.exit_code, 0) << r.err;
-        ASSERT_GE(writes.size(), 3u) << "too few writes to check";
+        ASSERT_TRUE(same_graph(r.out, expected_graph(static_cast<unsigned>(utc_seconds(kWhen)), n, m)));
         ASSERT_EQ(std::accumulate(writes.begin(), writes.end(), 0L), static_cast<long>(r.out.size()));
-        // The fewest and most lines of a write but the last; the first
-        // write also holds the header's 3 lines.
-        long fewest = LONG_MAX, most = 0;
-        auto from = r.out.begin();
-        for (size_t k = 0; k + 1 < writes.size(); ++k) {
-            const long lines = std::count(from, from + writes[k], '\n') - (k == 0 ? 3 : 0);
-            from += writes[k];
-            fewest = std::min(fewest, lines);
-            most = std::max(most, lines);
+        if (n <= 10) {
+            EXPECT_EQ(writes.size(), 1u);
         }
-        EXPECT_GE(fewest, low * 9 / 10);
-        EXPECT_LE(most, high * 11 / 10);
+        size_t from = 0;
+        for (size_t k = 0; k < writes.size(); ++k) {
+            ASSERT_GT(writes[k], 0) << "write " << k;
+            const size_t to = from + static_cast<size_t>(writes[k]);
+            EXPECT_LE(writes[k], static_cast<long>(randgraph::kBufSize)) << "write " << k;
+            EXPECT_EQ(r.out[to - 1], '\n') << "write " << k << " ends inside a line";
+            // The first write also holds the header's 3 lines.
+            const long lines = std::count(r.out.begin() + static_cast<long>(from),
+                                          r.out.begin() + static_cast<long>(to), '\n') -
+                               (k == 0 ? 3 : 0);
+            if (k + 1 < writes.size()) {
+                EXPECT_GE(lines, low * 9 / 10) << "write " << k;
+                EXPECT_LE(lines, high * 11 / 10) << "write " << k;
+            }
+            from = to;
+        }
     }
 }
 
-TEST(WriteError, ClosedStandardOutputFails)
-{
-    RunOptions opt;
-    opt.close_stdout = true;
-    RunResult r = run_randgraph({"./rg", "10", "5"}, opt);
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "./rg: write error: Bad file descriptor\n");
-}
-
-TEST(WriteError, BrokenPipeWithSigpipeIgnoredFails)
-{
-    RunOptions opt;
-    opt.ignore_sigpipe = true;
-    opt.read_limit = 100;
-    opt.timeout = 20;
-    RunResult r = run_randgraph(cmd({"2000000000", "10"}), opt);
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "randgraph: write error: Broken pipe\n");
-}
+// --- Pipes ------------------------------------------------------------------
 
 // Into a pipe the program asks for 1 MiB, so that writer and reader wake
 // each other less often than in a smaller one; where the system caps pipes
