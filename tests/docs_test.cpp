@@ -1,16 +1,18 @@
 // What the documents show is what the program does: every transcript in the
 // README (a "$ " line and the lines after it, in a console block) is run and
 // compared byte for byte, every example of the man page is run with every
-// command of its pipeline checked, and what the README lists (the version,
-// the processors of the release files) is what the project holds.
+// command of its pipeline checked, the man page sets each of the program's
+// messages whole, and what the README lists (the version, the processors of
+// the release files) is what the project holds.
 
 #include "harness.hpp"
 
 #include <algorithm>
 #include <cctype>
-
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -286,6 +288,67 @@ TEST(ManPage, EveryExampleDoesWhatItSays)
         EXPECT_TRUE(std::any_of(examples.begin(), examples.end(),
                                 [&c](const Example &e) { return e.command == c.command; }))
             << "the man page no longer shows " << c.command;
+}
+
+// What the program writes, started as "name": the usage line, the message
+// for an m of 0, and the write error's message up to the system's reason.
+std::vector<std::string> messages_as_written()
+{
+    const RunResult usage = run_randgraph({"name"});
+    const RunResult zero = run_randgraph({"name", "1", "0"});
+    RunOptions closed;
+    closed.close_stdout = true;
+    const RunResult write = run_randgraph({"name", "1", "1"}, closed);
+    const std::string reason = std::string(std::strerror(EBADF)) + "\n";
+    EXPECT_TRUE(zero.err.ends_with("\n")) << zero.err;
+    EXPECT_TRUE(write.err.ends_with(reason)) << write.err;
+    return {usage.out, zero.err.substr(0, zero.err.size() - 1),
+            write.err.substr(0, write.err.size() - std::min(reason.size(), write.err.size()))};
+}
+
+// The man page, as the build makes it, sets each of the program's messages whole on one line, with
+// single spaces and no hyphen, at every width a terminal is likely to have:
+// else a reader cannot tell where the text breaks or what it is.  man(1)
+// with MANWIDTH=W sets the page W - 2 columns wide, so the line lengths 58
+// to 120 cover it at 60 to 120 columns, and groff at those lengths too.
+TEST(ManPage, SetsEachMessageWholeOnOneLine)
+{
+    ASSERT_TRUE(have_program("groff")) << "groff is not installed (Debian package groff-base)";
+    const std::vector<std::string> messages = messages_as_written();
+    for (const std::string &message : messages) {
+        SCOPED_TRACE(testing::Message() << '"' << message << '"');
+        ASSERT_NE(message.find("name"), std::string::npos) << "the program did not write its name";
+        std::string widths, first_rendering;
+        for (int width = 58; width <= 120; ++width) {
+            const std::string length = std::to_string(width) + "n";
+            // -P-cbou: plain text, without bold, underline or overstrike.
+            const auto [page, status] = shell("groff -man -Tutf8 -P-cbou -rLL=" + length + " -rLT=" + length +
+                                              " '" + RANDGRAPH_MAN_PAGE + "' 2>&1");
+            ASSERT_EQ(status, 0) << page;
+            std::istringstream lines(page);
+            bool whole = false;
+            for (std::string line; !whole && std::getline(lines, line);)
+                whole = line.find(message) != std::string::npos;
+            if (whole)
+                continue;
+            widths += ' ' + std::to_string(width);
+            if (first_rendering.empty()) {  // the lines where the message starts
+                const std::string start = message.substr(0, message.find(' '));
+                std::istringstream again(page);
+                bool after = false;
+                for (std::string line; std::getline(again, line);) {
+                    const bool here = line.find(start) != std::string::npos;
+                    if (here || after)
+                        first_rendering += line + "\n";
+                    after = here;
+                }
+            }
+        }
+        EXPECT_EQ(widths, "")
+            << "not whole on one line at these line lengths; at the first, the lines with \""
+            << message.substr(0, message.find(' ')) << "\":\n"
+            << first_rendering;
+    }
 }
 
 // Every file name of the README that carries a version carries this one.
