@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -471,6 +472,51 @@ TEST(CiReadme, FailsABlockWhereAnyOfItsCommandsFails)
         EXPECT_EQ(out.find("carried on"), std::string::npos) << out;
     }
     std::remove(readme.c_str());
+    rmdir(dir);
+}
+
+// .ci/readme show, which CI takes the README's test command with, writes the
+// block under a heading; where there is none, it says why on standard error,
+// naming the README's headings when the heading is missing, so that a
+// renamed heading tells CI's reader what to look for.
+TEST(CiReadme, ShowSaysWhyItFindsNoBlock)
+{
+    struct Case {
+        std::string heading;           // what is asked for
+        int status;                    // .ci/readme show's
+        std::string out;               // its standard output
+        std::vector<std::string> err;  // what its standard error must hold: none, or each of these
+    };
+    const std::vector<Case> cases = {
+        {"## Testing it", 0, "ctest --test-dir build\n", {}},
+        {"## No such heading",
+         1,
+         "",
+         {"has no heading \"## No such heading\"; its ## headings are:", "  ## Testing it", "  ## Notes"}},
+        // The block must stand under the heading, not under a later one.
+        {"## Notes", 1, "", {"no block fenced ```sh under \"## Notes\""}},
+    };
+    char dir[] = "/tmp/randgraph-readme-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string readme = std::string(dir) + "/README.md", out_file = std::string(dir) + "/out";
+    std::ofstream(readme) << "# A README\n\n## Testing it\n\n```sh\nctest --test-dir build\n```\n\n"
+                          << "## Notes\n\nNone.\n\n### A note\n\n```sh\ntrue\n```\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.heading);
+        const auto [err, status] = shell("README='" + readme + "' sh '" + source_path(".ci/readme") +
+                                         "' show '" + c.heading + "' 2>&1 >'" + out_file + "'");
+        std::ifstream in(out_file);
+        const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(status, c.status) << err;
+        EXPECT_EQ(out, c.out);
+        for (const std::string &part : c.err)
+            EXPECT_NE(err.find(part), std::string::npos) << err;
+        if (c.err.empty()) {
+            EXPECT_EQ(err, "");
+        }
+    }
+    std::remove(readme.c_str());
+    std::remove(out_file.c_str());
     rmdir(dir);
 }
 
