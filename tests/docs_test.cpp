@@ -1,18 +1,21 @@
 // What the documents show is what the program does: every transcript in the
 // README (a "$ " line and the lines after it, in a console block) is run and
 // compared byte for byte, every example of the man page is run with every
-// command of its pipeline checked, and what the README lists (the version,
-// the processors of the release files) is what the project holds.
+// command of its pipeline checked, the man page sets each of the program's
+// messages whole, and what the README lists (the version, the processors of
+// the release files) is what the project holds.
 
 #include "harness.hpp"
 
 #include <algorithm>
 #include <cctype>
-
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -288,6 +291,67 @@ TEST(ManPage, EveryExampleDoesWhatItSays)
             << "the man page no longer shows " << c.command;
 }
 
+// What the program writes, started as "name": the usage line, the message
+// for an m of 0, and the write error's message up to the system's reason.
+std::vector<std::string> messages_as_written()
+{
+    const RunResult usage = run_randgraph({"name"});
+    const RunResult zero = run_randgraph({"name", "1", "0"});
+    RunOptions closed;
+    closed.close_stdout = true;
+    const RunResult write = run_randgraph({"name", "1", "1"}, closed);
+    const std::string reason = std::string(std::strerror(EBADF)) + "\n";
+    EXPECT_TRUE(zero.err.ends_with("\n")) << zero.err;
+    EXPECT_TRUE(write.err.ends_with(reason)) << write.err;
+    return {usage.out, zero.err.substr(0, zero.err.size() - 1),
+            write.err.substr(0, write.err.size() - std::min(reason.size(), write.err.size()))};
+}
+
+// The man page, as the build makes it, sets each of the program's messages whole on one line, with
+// single spaces and no hyphen, at every width a terminal is likely to have:
+// else a reader cannot tell where the text breaks or what it is.  man(1)
+// with MANWIDTH=W sets the page W - 2 columns wide, so the line lengths 58
+// to 120 cover it at 60 to 120 columns, and groff at those lengths too.
+TEST(ManPage, SetsEachMessageWholeOnOneLine)
+{
+    ASSERT_TRUE(have_program("groff")) << "groff is not installed (Debian package groff-base)";
+    const std::vector<std::string> messages = messages_as_written();
+    for (const std::string &message : messages) {
+        SCOPED_TRACE(testing::Message() << '"' << message << '"');
+        ASSERT_NE(message.find("name"), std::string::npos) << "the program did not write its name";
+        std::string widths, first_rendering;
+        for (int width = 58; width <= 120; ++width) {
+            const std::string length = std::to_string(width) + "n";
+            // -P-cbou: plain text, without bold, underline or overstrike.
+            const auto [page, status] = shell("groff -man -Tutf8 -P-cbou -rLL=" + length + " -rLT=" + length +
+                                              " '" + RANDGRAPH_MAN_PAGE + "' 2>&1");
+            ASSERT_EQ(status, 0) << page;
+            std::istringstream lines(page);
+            bool whole = false;
+            for (std::string line; !whole && std::getline(lines, line);)
+                whole = line.find(message) != std::string::npos;
+            if (whole)
+                continue;
+            widths += ' ' + std::to_string(width);
+            if (first_rendering.empty()) {  // the lines where the message starts
+                const std::string start = message.substr(0, message.find(' '));
+                std::istringstream again(page);
+                bool after = false;
+                for (std::string line; std::getline(again, line);) {
+                    const bool here = line.find(start) != std::string::npos;
+                    if (here || after)
+                        first_rendering += line + "\n";
+                    after = here;
+                }
+            }
+        }
+        EXPECT_EQ(widths, "")
+            << "not whole on one line at these line lengths; at the first, the lines with \""
+            << message.substr(0, message.find(' ')) << "\":\n"
+            << first_rendering;
+    }
+}
+
 // Every file name of the README that carries a version carries this one.
 TEST(Readme, NamesTheProjectsVersion)
 {
@@ -408,6 +472,51 @@ TEST(CiReadme, FailsABlockWhereAnyOfItsCommandsFails)
         EXPECT_EQ(out.find("carried on"), std::string::npos) << out;
     }
     std::remove(readme.c_str());
+    rmdir(dir);
+}
+
+// .ci/readme show, which CI takes the README's test command with, writes the
+// block under a heading; where there is none, it says why on standard error,
+// naming the README's headings when the heading is missing, so that a
+// renamed heading tells CI's reader what to look for.
+TEST(CiReadme, ShowSaysWhyItFindsNoBlock)
+{
+    struct Case {
+        std::string heading;           // what is asked for
+        int status;                    // .ci/readme show's
+        std::string out;               // its standard output
+        std::vector<std::string> err;  // what its standard error must hold: none, or each of these
+    };
+    const std::vector<Case> cases = {
+        {"## Testing it", 0, "ctest --test-dir build\n", {}},
+        {"## No such heading",
+         1,
+         "",
+         {"has no heading \"## No such heading\"; its ## headings are:", "  ## Testing it", "  ## Notes"}},
+        // The block must stand under the heading, not under a later one.
+        {"## Notes", 1, "", {"no block fenced ```sh under \"## Notes\""}},
+    };
+    char dir[] = "/tmp/randgraph-readme-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string readme = std::string(dir) + "/README.md", out_file = std::string(dir) + "/out";
+    std::ofstream(readme) << "# A README\n\n## Testing it\n\n```sh\nctest --test-dir build\n```\n\n"
+                          << "## Notes\n\nNone.\n\n### A note\n\n```sh\ntrue\n```\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.heading);
+        const auto [err, status] = shell("README='" + readme + "' sh '" + source_path(".ci/readme") +
+                                         "' show '" + c.heading + "' 2>&1 >'" + out_file + "'");
+        std::ifstream in(out_file);
+        const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(status, c.status) << err;
+        EXPECT_EQ(out, c.out);
+        for (const std::string &part : c.err)
+            EXPECT_NE(err.find(part), std::string::npos) << err;
+        if (c.err.empty()) {
+            EXPECT_EQ(err, "");
+        }
+    }
+    std::remove(readme.c_str());
+    std::remove(out_file.c_str());
     rmdir(dir);
 }
 
