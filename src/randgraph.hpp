@@ -196,7 +196,8 @@ inline constexpr int kEolLen = sizeof kEol - 1;
 
 // The output buffer's size: a system call per thousands of lines, settled
 // against 64 KiB with `randgraph 10000000 1000000 | cat >/dev/null`.  Each
-// write but the last is at least this less a block's longest text.
+// write but the last is more than this less a block's longest text and the
+// closing line.
 inline constexpr size_t kBufSize = 1 << 18;
 
 // Longest edge line: three spaces, two ten-digit numbers, " -- ", line end.
