@@ -38,20 +38,71 @@ set(CPACK_RANDGRAPH_DIR_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSION
 
 # The time of the commit built, for what is dated by it: SOURCE_DATE_EPOCH
 # where the builder sets it, else git's, else the source tarball's
-# scripts/source-date (which git archive fills in).
+# scripts/source-date (which git archive fills in).  A copy of the files made
+# any other way has none of these; its date is then the time CHANGELOG.md was
+# last changed, since every change goes into that file and the other dates
+# come from its entries, so that the copy dates itself: the same whenever
+# and wherever it is built, not the builder's clock.  One line says which
+# time was taken and why.
 function(commit_time var)
+  set(source "$ENV{SOURCE_DATE_EPOCH}")
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    set(${var} "$ENV{SOURCE_DATE_EPOCH}" PARENT_SCOPE)
-    return()
+    if(NOT source MATCHES "^[0-9]+$")
+      message(FATAL_ERROR "SOURCE_DATE_EPOCH is '${source}', not a number of seconds since 1970: "
+                          "set it to one, or unset it to take the commit's time")
+    endif()
+    set(time ${source})
+    set(from "SOURCE_DATE_EPOCH, the builder's")
+  else()
+    execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                    OUTPUT_VARIABLE time ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE status)
+    if(status STREQUAL "0" AND time MATCHES "^[0-9]+$")
+      set(from "git log")
+    else()
+      # What git did, as it says it: a message of git's own where it ran.
+      if(status STREQUAL "No such file or directory")
+        set(git "git is not installed (none on PATH)")
+      elseif(NOT status MATCHES "^[0-9]+$")
+        set(git "git cannot be run: ${status}")
+      elseif(NOT status STREQUAL "0")
+        string(REGEX REPLACE "
+.*" "" error "${error}")
+        set(git "git log failed: ${error}")
+      else()
+        set(git "git log gave no time")
+      endif()
+      set(time "")
+      set(file ${PROJECT_SOURCE_DIR}/scripts/source-date)
+      if(EXISTS ${file})
+        file(STRINGS ${file} time LIMIT_COUNT 1)
+      endif()
+      if(time MATCHES "^[0-9]+$")
+        set(from "scripts/source-date (${git})")
+      else()
+        if(NOT EXISTS ${file})
+          set(tarball "no scripts/source-date")
+        elseif(time MATCHES "Format:")
+          set(tarball "scripts/source-date not filled in, as only git archive fills it")
+        else()
+          set(tarball "scripts/source-date holds no time")
+        endif()
+        file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CHANGELOG.md time "%s" UTC)
+        if(NOT time MATCHES "^[0-9]+$")
+          message(FATAL_ERROR "no time for the commit: no SOURCE_DATE_EPOCH, ${git}, ${tarball}, "
+                              "and no time of CHANGELOG.md")
+        endif()
+        set(from "the time CHANGELOG.md was last changed (${git}; ${tarball})")
+      endif()
+    endif()
   endif()
-  execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                  OUTPUT_VARIABLE time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
-  if(failed OR NOT time MATCHES "^[0-9]+$")
-    file(STRINGS ${PROJECT_SOURCE_DIR}/scripts/source-date time LIMIT_COUNT 1)
+  set(ENV{SOURCE_DATE_EPOCH} ${time})  # which string(TIMESTAMP) reads
+  string(TIMESTAMP day "%Y-%m-%d %H:%M:%S UTC" UTC)
+  set(ENV{SOURCE_DATE_EPOCH} "${source}")
+  if(NOT from MATCHES "^SOURCE_DATE_EPOCH")
+    string(APPEND from "; SOURCE_DATE_EPOCH sets another")
   endif()
-  if(NOT time MATCHES "^[0-9]+$")
-    message(FATAL_ERROR "no time for the commit: no SOURCE_DATE_EPOCH, no git, no scripts/source-date")
-  endif()
+  message(STATUS "Commit time: ${day}, from ${from}")
   set(${var} ${time} PARENT_SCOPE)
 endfunction()
 

@@ -118,16 +118,21 @@ check_target() {
     echo "cross: $triple writes the same bytes at ${#seconds[@]} seconds and ${#moduli[@]} moduli"
 }
 
-# All targets at once, each into its own log; then every log, failures last.
-pids=()
+# The targets side by side, as many at once as there are cores to use,
+# each into its own log; then every log, in the targets' order.
+# shellcheck source=scripts/jobs.bash
+. "$src/scripts/jobs.bash"
+check_target_logged() {
+    check_target "$1" "$2" >"$work/$1/log" 2>&1
+}
 for target in "${targets[@]}"; do
     mkdir -p "$work/${target%%:*}"
-    check_target "${target%%:*}" "${target#*:}" >"$work/${target%%:*}/log" 2>&1 &
-    pids+=($!)
+    job check_target_logged "${target%%:*}" "${target#*:}"
 done
+jobs_wait
 failed=0
 for k in "${!targets[@]}"; do
-    wait "${pids[k]}" || failed=1
+    [ "${job_status[k]}" = 0 ] || failed=1
     cat "$work/${targets[k]%%:*}/log"
 done
 exit "$failed"
