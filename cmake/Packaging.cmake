@@ -197,7 +197,9 @@ else()
   gzip_doc(changelog)
 
   # The man page carries the version and the month of its changelog entry.
-  configure_file(man/randgraph.1.in randgraph.1 @ONLY)
+  # The tests read it where it is made.
+  set(RANDGRAPH_MAN_PAGE ${CMAKE_CURRENT_BINARY_DIR}/randgraph.1)
+  configure_file(man/randgraph.1.in ${RANDGRAPH_MAN_PAGE} @ONLY)
   gzip_doc(randgraph.1)
   add_custom_target(randgraph_docs ALL DEPENDS randgraph.1.gz changelog.gz)
 

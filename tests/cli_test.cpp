@@ -361,6 +361,24 @@ std::string output_start(const std::vector<std::string> &argv)
     return text;
 }
 
+// A row of the output tables, as PrintTo shows it and as its case is
+// named: how the output fails or resumes, then the arguments.
+template <class Row>
+void print_row(const Row &c, std::ostream *os)
+{
+    *os << c.how << ", argv";
+    for (auto &a : c.argv)
+        *os << " " << a;
+}
+
+template <class Row>
+std::string row_name(const testing::TestParamInfo<Row> &info)
+{
+    std::vector<std::string> parts{info.param.how};
+    parts.insert(parts.end(), info.param.argv.begin() + 1, info.param.argv.end());
+    return case_name(info.index, parts);
+}
+
 // What standard output holds when the run has failed.
 enum Holds {
     kNothing,       // not a byte
@@ -382,12 +400,7 @@ struct FailCase {
     long file_limit = kNoFile;
 };
 
-void PrintTo(const FailCase &c, std::ostream *os)
-{
-    *os << c.how << ", argv";
-    for (auto &a : c.argv)
-        *os << " " << a;
-}
+void PrintTo(const FailCase &c, std::ostream *os) { print_row(c, os); }
 
 // Each way standard output fails ends the run at once with status 1 and the
 // system's reason.  The CPU limit holds "at once": writing all of 2^31 - 1
@@ -522,11 +535,7 @@ INSTANTIATE_TEST_SUITE_P(
                  preloaded(write_errors_library(),
                            {"WRITE_ERROR=" + std::to_string(EINTR), "WRITE_TAKES_NOTHING=2000000000"}),
                  ENOSPC, kNothing}),
-    [](const testing::TestParamInfo<FailCase> &info) {
-        std::vector<std::string> parts{info.param.how};
-        parts.insert(parts.end(), info.param.argv.begin() + 1, info.param.argv.end());
-        return case_name(info.index, parts);
-    });
+    row_name<FailCase>);
 
 // --- Writes that resume -----------------------------------------------------
 
@@ -536,12 +545,7 @@ struct ResumeCase {
     RunOptions opt;
 };
 
-void PrintTo(const ResumeCase &c, std::ostream *os)
-{
-    *os << c.how << ", argv";
-    for (auto &a : c.argv)
-        *os << " " << a;
-}
+void PrintTo(const ResumeCase &c, std::ostream *os) { print_row(c, os); }
 
 // A write that hands over part of what it was asked (short_writes.c), and
 // one interrupted before any byte went through (EINTR every other write),
@@ -571,11 +575,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ResumedOutput,
                                          ResumeCase{"interrupted", cmd({}), kInterrupted},
                                          ResumeCase{"interrupted", cmd({"10", "5"}), kInterrupted},
                                          ResumeCase{"interrupted", cmd({"300000", "1000000"}), kInterrupted}),
-                         [](const testing::TestParamInfo<ResumeCase> &info) {
-                             std::vector<std::string> parts{info.param.how};
-                             parts.insert(parts.end(), info.param.argv.begin() + 1, info.param.argv.end());
-                             return case_name(info.index, parts);
-                         });
+                         row_name<ResumeCase>);
 
 // --- How the output leaves --------------------------------------------------
 

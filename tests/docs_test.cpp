@@ -307,9 +307,10 @@ std::vector<std::string> messages_as_written()
             write.err.substr(0, write.err.size() - std::min(reason.size(), write.err.size()))};
 }
 
-// The man page, as the build makes it, sets each of the program's messages whole on one line, with
-// single spaces and no hyphen, at every width a terminal is likely to have:
-// else a reader cannot tell where the text breaks or what it is.  man(1)
+// The man page, as the build makes it, sets each of the program's messages
+// whole on one line, with single spaces and no hyphen, at every width a
+// terminal is likely to have: else a reader cannot tell where the text
+// breaks or what it is.  man(1)
 // with MANWIDTH=W sets the page W - 2 columns wide, so the line lengths 58
 // to 120 cover it at 60 to 120 columns, and groff at those lengths too.
 TEST(ManPage, SetsEachMessageWholeOnOneLine)
