@@ -30,8 +30,9 @@ endif()
 
 # --- Read by CMake: what is installed ---------------------------------------
 include(GNUInstallDirs)
-# Directories 0755 whatever the umask (a user's own group often gives 0775),
-# in installs and, through PackageDirectories.cmake, in packages.
+# Directories 0755 whatever the umask (a user's own group often gives 0775,
+# and 077 would hide the man page from other users): in installs, through
+# the install(CODE) below, and in packages, through PackageDirectories.cmake.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                                 WORLD_READ WORLD_EXECUTE)
 set(CPACK_RANDGRAPH_DIR_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
@@ -188,6 +189,29 @@ else()
   gzip_doc(randgraph.1)
   add_custom_target(randgraph_docs ALL DEPENDS randgraph.1.gz changelog.gz)
 
+  # cmake --install makes a destination's missing directories by the umask,
+  # whatever CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS says: so they are
+  # made here first, with those modes.  Directories already there are left
+  # as they are.
+  install(CODE "set(randgraph_dirs \"${CMAKE_INSTALL_BINDIR};${CMAKE_INSTALL_MANDIR}/man1;${CMAKE_INSTALL_DOCDIR}\")
+                set(randgraph_modes \"${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS}\")")
+  install(CODE [[
+    foreach(dir IN LISTS randgraph_dirs)
+      if(NOT IS_ABSOLUTE "${dir}")
+        set(dir "${CMAKE_INSTALL_PREFIX}/${dir}")
+      endif()
+      set(path "$ENV{DESTDIR}${dir}")
+      set(missing "")
+      while(NOT IS_DIRECTORY "${path}")
+        list(PREPEND missing "${path}")
+        get_filename_component(path "${path}" DIRECTORY)
+      endwhile()
+      foreach(path IN LISTS missing)
+        file(MAKE_DIRECTORY "${path}")
+        file(CHMOD "${path}" DIRECTORY_PERMISSIONS ${randgraph_modes})
+      endforeach()
+    endforeach()
+  ]])
   install(TARGETS randgraph RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/randgraph.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
