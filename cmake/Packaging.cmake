@@ -30,77 +30,58 @@ endif()
 
 # --- Read by CMake: what is installed ---------------------------------------
 include(GNUInstallDirs)
-# Directories 0755 whatever the umask (a user's own group often gives 0775),
-# in installs and, through PackageDirectories.cmake, in packages.
+# Directories 0755 whatever the umask (a user's own group often gives 0775,
+# and 077 would hide the man page from other users): in installs, through
+# the install(CODE) below, and in packages, through PackageDirectories.cmake.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                                 WORLD_READ WORLD_EXECUTE)
 set(CPACK_RANDGRAPH_DIR_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 
-# The time of the commit built, for what is dated by it: SOURCE_DATE_EPOCH
-# where the builder sets it, else git's, else the source tarball's
-# scripts/source-date (which git archive fills in).  A copy of the files made
-# any other way has none of these; its date is then the time CHANGELOG.md was
-# last changed, since every change goes into that file and the other dates
-# come from its entries, so that the copy dates itself: the same whenever
-# and wherever it is built, not the builder's clock.  One line says which
-# time was taken and why.
-function(commit_time var)
-  set(source "$ENV{SOURCE_DATE_EPOCH}")
+# The time of the commit built, for an unreleased entry's dates:
+# commit_time(VAR FALLBACK).  SOURCE_DATE_EPOCH where the builder sets it;
+# else the source tarball's scripts/source-date, which scripts/release and
+# git archive fill in; else git's; else FALLBACK, the midnight of the day the
+# entry's heading gives, which every copy of the files has alike.  One line
+# says which was taken, and where git failed, all that git said.
+function(commit_time var fallback)
+  set(file ${PROJECT_SOURCE_DIR}/scripts/source-date)
+  set(time "")
+  if(EXISTS ${file})
+    file(STRINGS ${file} time LIMIT_COUNT 1)
+  endif()
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    if(NOT source MATCHES "^[0-9]+$")
-      message(FATAL_ERROR "SOURCE_DATE_EPOCH is '${source}', not a number of seconds since 1970: "
+    set(time "$ENV{SOURCE_DATE_EPOCH}")
+    if(NOT time MATCHES "^[0-9]+$")
+      message(FATAL_ERROR "SOURCE_DATE_EPOCH is '${time}', not a number of seconds since 1970: "
                           "set it to one, or unset it to take the commit's time")
     endif()
-    set(time ${source})
     set(from "SOURCE_DATE_EPOCH, the builder's")
+  elseif(time MATCHES "^[0-9]+$")
+    set(from "scripts/source-date, the source tarball's")
   else()
     execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                     OUTPUT_VARIABLE time ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE
-                    RESULT_VARIABLE status)
+                    ERROR_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
     if(status STREQUAL "0" AND time MATCHES "^[0-9]+$")
       set(from "git log")
     else()
-      # What git did, as it says it: a message of git's own where it ran.
-      if(status STREQUAL "No such file or directory")
-        set(git "git is not installed (none on PATH)")
-      elseif(NOT status MATCHES "^[0-9]+$")
+      if(NOT status MATCHES "^[0-9]+$")
         set(git "git cannot be run: ${status}")
-      elseif(NOT status STREQUAL "0")
-        string(REGEX REPLACE "
-.*" "" error "${error}")
-        set(git "git log failed: ${error}")
       else()
-        set(git "git log gave no time")
+        # Git's lines as one, its advice (safe.directory's command) whole.
+        string(REGEX REPLACE "[ \t]*\n[ \t\n]*" " " error "${error}")
+        set(git "git log failed with status ${status}: ${error}")
       endif()
-      set(time "")
-      set(file ${PROJECT_SOURCE_DIR}/scripts/source-date)
-      if(EXISTS ${file})
-        file(STRINGS ${file} time LIMIT_COUNT 1)
-      endif()
-      if(time MATCHES "^[0-9]+$")
-        set(from "scripts/source-date (${git})")
-      else()
-        if(NOT EXISTS ${file})
-          set(tarball "no scripts/source-date")
-        elseif(time MATCHES "Format:")
-          set(tarball "scripts/source-date not filled in, as only git archive fills it")
-        else()
-          set(tarball "scripts/source-date holds no time")
-        endif()
-        file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CHANGELOG.md time "%s" UTC)
-        if(NOT time MATCHES "^[0-9]+$")
-          message(FATAL_ERROR "no time for the commit: no SOURCE_DATE_EPOCH, ${git}, ${tarball}, "
-                              "and no time of CHANGELOG.md")
-        endif()
-        set(from "the time CHANGELOG.md was last changed (${git}; ${tarball})")
-      endif()
+      set(time ${fallback})
+      set(from "CHANGELOG.md's newest heading (${git})")
     endif()
   endif()
   set(ENV{SOURCE_DATE_EPOCH} ${time})  # which string(TIMESTAMP) reads
   string(TIMESTAMP day "%Y-%m-%d %H:%M:%S UTC" UTC)
-  set(ENV{SOURCE_DATE_EPOCH} "${source}")
-  if(NOT from MATCHES "^SOURCE_DATE_EPOCH")
-    string(APPEND from "; SOURCE_DATE_EPOCH sets another")
+  if(from MATCHES "^SOURCE_DATE_EPOCH")
+    set(ENV{SOURCE_DATE_EPOCH} ${time})
+  else()
+    unset(ENV{SOURCE_DATE_EPOCH})
   endif()
   message(STATUS "Commit time: ${day}, from ${from}")
   set(${var} ${time} PARENT_SCOPE)
@@ -109,9 +90,10 @@ endfunction()
 # The changelog in the format Debian reads a native package's changelog.gz
 # in: one entry per "## VERSION (YYYY-MM-DD)" section of CHANGELOG.md, each
 # "- " item a "  * " item, dated at midnight UTC of the section's day.  A
-# heading "## VERSION (Unreleased)" (CONTRIBUTING.md says when) takes the day
-# of the commit built.  RANDGRAPH_DATE, the man page's, is the newest
-# entry's month; that entry must be the project's version.
+# heading "## VERSION (Unreleased, YYYY-MM-DD)" (CONTRIBUTING.md says when)
+# takes the day of the commit built, or where no copy knows it, its own.
+# RANDGRAPH_DATE, the man page's, is the newest entry's month; that entry
+# must be the project's version.
 function(debian_changelog markdown output)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${markdown})
   file(STRINGS ${markdown} lines ENCODING UTF-8)
@@ -120,22 +102,23 @@ function(debian_changelog markdown output)
   set(newest "")
   set(builders "$ENV{SOURCE_DATE_EPOCH}")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^## ([0-9][^ ]*) \\((Unreleased|([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9]))\\)$")
+    if(line MATCHES "^## ([0-9][^ ]*) \\((Unreleased, )?([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
       set(version ${CMAKE_MATCH_1})
+      set(unreleased "${CMAKE_MATCH_2}")
       set(y ${CMAKE_MATCH_3})
       set(m ${CMAKE_MATCH_4})
       set(d ${CMAKE_MATCH_5})
-      if(CMAKE_MATCH_2 STREQUAL "Unreleased")
-        commit_time(time)
+      # Days since 1970-01-01, the year counted from March, so that a leap
+      # day comes last.
+      if(m LESS 3)
+        math(EXPR y "${y} - 1")
+      endif()
+      math(EXPR days "365 * ${y} + ${y} / 4 - ${y} / 100 + ${y} / 400")
+      math(EXPR days "${days} + (153 * ((${m} + 9) % 12) + 2) / 5 + ${d} - 719469")
+      if(unreleased)
+        math(EXPR midnight "${days} * 86400")
+        commit_time(time ${midnight})
         math(EXPR days "${time} / 86400")
-      else()
-        # Days since 1970-01-01, the year counted from March, so that a
-        # leap day comes last.
-        if(m LESS 3)
-          math(EXPR y "${y} - 1")
-        endif()
-        math(EXPR days "365 * ${y} + ${y} / 4 - ${y} / 100 + ${y} / 400")
-        math(EXPR days "${days} + (153 * ((${m} + 9) % 12) + 2) / 5 + ${d} - 719469")
       endif()
       math(EXPR midnight "${days} * 86400")
       set(ENV{SOURCE_DATE_EPOCH} ${midnight})  # which string(TIMESTAMP) reads
@@ -148,6 +131,9 @@ function(debian_changelog markdown output)
         set(newest ${version})
         set(RANDGRAPH_DATE "${month}" PARENT_SCOPE)
       endif()
+    elseif(line MATCHES "^## ")
+      message(FATAL_ERROR "${markdown}: the heading '${line}' is neither '## VERSION (YYYY-MM-DD)' nor "
+                          "'## VERSION (Unreleased, YYYY-MM-DD)'")
     elseif(line MATCHES "^- (.*)")
       string(APPEND text "  * ${CMAKE_MATCH_1}\n")
     elseif(line MATCHES "^  +(.*)")
@@ -203,6 +189,29 @@ else()
   gzip_doc(randgraph.1)
   add_custom_target(randgraph_docs ALL DEPENDS randgraph.1.gz changelog.gz)
 
+  # cmake --install makes a destination's missing directories by the umask,
+  # whatever CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS says: so they are
+  # made here first, with those modes.  Directories already there are left
+  # as they are.
+  install(CODE "set(randgraph_dirs \"${CMAKE_INSTALL_BINDIR};${CMAKE_INSTALL_MANDIR}/man1;${CMAKE_INSTALL_DOCDIR}\")
+                set(randgraph_modes \"${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS}\")")
+  install(CODE [[
+    foreach(dir IN LISTS randgraph_dirs)
+      if(NOT IS_ABSOLUTE "${dir}")
+        set(dir "${CMAKE_INSTALL_PREFIX}/${dir}")
+      endif()
+      set(path "$ENV{DESTDIR}${dir}")
+      set(missing "")
+      while(NOT IS_DIRECTORY "${path}")
+        list(PREPEND missing "${path}")
+        get_filename_component(path "${path}" DIRECTORY)
+      endwhile()
+      foreach(path IN LISTS missing)
+        file(MAKE_DIRECTORY "${path}")
+        file(CHMOD "${path}" DIRECTORY_PERMISSIONS ${randgraph_modes})
+      endforeach()
+    endforeach()
+  ]])
   install(TARGETS randgraph RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/randgraph.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz

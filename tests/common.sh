@@ -89,7 +89,7 @@ check_pinned() {
 configure_and_build() {
     cmake -S "$src" -B "$1" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$2.cmake" -DCMAKE_BUILD_TYPE=Release \
         -DRANDGRAPH_TESTS=OFF -DCMAKE_CXX_FLAGS=-Werror "${@:3}" >/dev/null
-    cmake --build "$1" --target randgraph -j 2 >/dev/null
+    cmake --build "$1" --target randgraph >/dev/null
 }
 
 # 64-bit Wine in a prefix of the test's own: start_wine PREFIX.  Its

@@ -14,25 +14,31 @@
 # pinned by libfaketime.  Every qemu run has a time limit.
 #
 #   cross_test.sh SOURCE_DIR WORK_DIR NATIVE_RANDGRAPH LIBFAKETIME
+#
+# With TRIPLE QEMU after those, the one target, against this machine's
+# graphs already in WORK_DIR/want: how the whole test runs each.
 set -euo pipefail
 test_name=cross
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
+[ $# -eq 4 ] || [ $# -eq 6 ] || fail "usage: $0 SOURCE_DIR WORK_DIR NATIVE_RANDGRAPH LIBFAKETIME [TRIPLE QEMU]"
 
-# triple:qemu's name for the machine
-mapfile -t targets < <("$src/scripts/cross-targets" | awk '{ print $1 ":" $4 }')
-[ "${#targets[@]}" -gt 0 ] || fail "no cross toolchain files in $src/cmake"
-for target in "${targets[@]}"; do
-    triple=${target%%:*}
-    command -v "$triple-g++" >/dev/null || fail "$triple-g++ is not installed (Debian package g++-$triple)"
-    command -v "qemu-${target#*:}" >/dev/null || fail "qemu-${target#*:} is not installed (Debian package qemu-user)"
-done
+if [ $# -eq 4 ]; then
+    mkdir -p "$work"
+    # triple and qemu's name for the machine
+    "$src/scripts/cross-targets" | awk '{ print $1, $4 }' >"$work/targets"
+    [ -s "$work/targets" ] || fail "no cross toolchain files in $src/cmake"
+    while read -r triple machine; do
+        command -v "$triple-g++" >/dev/null || fail "$triple-g++ is not installed (Debian package g++-$triple)"
+        command -v "qemu-$machine" >/dev/null || fail "qemu-$machine is not installed (Debian package qemu-user)"
+    done <"$work/targets"
 
-native_graphs
-# The graph of a 32-bit clock read as -1: seed 0xFFFFFFFF, this machine's
-# build at that second.
-LD_PRELOAD=$faketime_lib FAKETIME='2106-02-07 06:28:15' TZ=UTC "$native" "$n" 7 >"$work/want/minus1_7"
-! cmp -s "$work/want/minus1_7" "$work/want/2_7" || fail "seed 0xFFFFFFFF's graph is the one at ${seconds[2]}"
+    native_graphs
+    # The graph of a 32-bit clock read as -1: seed 0xFFFFFFFF, this machine's
+    # build at that second.
+    LD_PRELOAD=$faketime_lib FAKETIME='2106-02-07 06:28:15' TZ=UTC "$native" "$n" 7 >"$work/want/minus1_7"
+    ! cmp -s "$work/want/minus1_7" "$work/want/2_7" || fail "seed 0xFFFFFFFF's graph is the one at ${seconds[2]}"
+fi
 
 # Standard output of a guest run at second number s: pinned RUNNER s ARGS...
 pinned() {
@@ -118,21 +124,15 @@ check_target() {
     echo "cross: $triple writes the same bytes at ${#seconds[@]} seconds and ${#moduli[@]} moduli"
 }
 
-# The targets side by side, as many at once as there are cores to use,
-# each into its own log; then every log, in the targets' order.
-# shellcheck source=scripts/jobs.bash
-. "$src/scripts/jobs.bash"
-check_target_logged() {
-    check_target "$1" "$2" >"$work/$1/log" 2>&1
-}
-for target in "${targets[@]}"; do
-    mkdir -p "$work/${target%%:*}"
-    job check_target_logged "${target%%:*}" "${target#*:}"
-done
-jobs_wait
-failed=0
-for k in "${!targets[@]}"; do
-    [ "${job_status[k]}" = 0 ] || failed=1
-    cat "$work/${targets[k]%%:*}/log"
-done
-exit "$failed"
+if [ $# -eq 6 ]; then
+    check_target "$5" "$6"
+    exit
+fi
+# The targets side by side (scripts/side-by-side), each into its own log;
+# then every log, in the targets' order.
+status=0
+"$src/scripts/side-by-side" "$work" "$0" "$@" <"$work/targets" || status=$?
+while read -r triple _; do
+    cat "$work/$triple.log"
+done <"$work/targets"
+exit "$status"

@@ -71,7 +71,7 @@ std::vector<Example> readme_transcripts()
 }
 
 // A line of the man page as it reads once formatted: \- a hyphen, \(aq an
-// apostrophe.
+// apostrophe, \e a backslash.
 std::string unescape(const std::string &line)
 {
     std::string text;
@@ -82,6 +82,9 @@ std::string unescape(const std::string &line)
         } else if (line.compare(k, 4, "\\(aq") == 0) {
             text += '\'';
             k += 3;
+        } else if (line.compare(k, 2, "\\e") == 0) {
+            text += '\\';
+            k += 1;
         } else {
             text += line[k];
         }
@@ -90,7 +93,8 @@ std::string unescape(const std::string &line)
 }
 
 // The examples of the man page: each line of its EXAMPLES section's
-// displays, as it reads once formatted.
+// displays, as it reads once formatted, and with it the lines that a
+// backslash at its end continues, as the shell reads them.
 std::vector<Example> man_examples()
 {
     const std::string path = source_path("man/randgraph.1.in");
@@ -106,7 +110,11 @@ std::vector<Example> man_examples()
         else if (line == ".fi")
             display = false;
         else if (examples && display) {
-            found.push_back({"randgraph.1.in:" + std::to_string(k + 1), unescape(line), ""});
+            const std::string text = unescape(line);
+            if (!found.empty() && found.back().command.ends_with('\\'))
+                found.back().command += "\n" + text;
+            else
+                found.push_back({"randgraph.1.in:" + std::to_string(k + 1), text, ""});
         }
     }
     return found;
@@ -244,7 +252,7 @@ struct ManCheck {
 
 std::vector<ManCheck> man_checks()
 {
-    const std::string pinned = "TZ=UTC faketime -f '2026-12-22 12:00:00' randgraph 10 5";
+    const std::string pinned = "TZ=UTC faketime -f '2026-12-22 12:00:00' \\\n    randgraph 10 5";
     return {
         {"randgraph 12 8 | dot -Tsvg > graph.svg",
          "randgraph 12 8 | dot -Tsvg > graph.svg && grep -c '^<svg' graph.svg", 0, "1\n", true},

@@ -266,8 +266,8 @@ listing=$(tar tzf "$out/$name.tar.gz")
     export GIT_CEILING_DIRECTORIES=$source
     ! git rev-parse --git-dir >/dev/null 2>&1 || fail "the unpacked source is inside a git checkout"
     cmake -S . -B build -DRANDGRAPH_TESTS=ON -DCMAKE_CXX_FLAGS=-Werror >/dev/null
-    cmake --build build -j "$(nproc)" >/dev/null
-    ctest --test-dir build -LE long -j "$(nproc)" --output-on-failure >"$work/source-ctest.log" ||
+    cmake --build build -j "$(scripts/cores)" >/dev/null
+    ctest --test-dir build -LE long -j "$(scripts/cores)" --output-on-failure >"$work/source-ctest.log" ||
         fail "the source tarball's quick suite fails: $(tail -n 20 "$work/source-ctest.log")"
 ) || exit 1
 tail -n 1 "$work/source-ctest.log"
