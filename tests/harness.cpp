@@ -152,13 +152,15 @@ static double now()
 
 RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &opt)
 {
+    // What the child's environment sets, each in place of an inherited
+    // variable of its name: the C library reads the first of a name, so a
+    // TZ of the caller's would win over the TZ=UTC that faketime needs.
     std::vector<std::string> env;
-    for (char **e = environ; *e; ++e)
-        if (std::strncmp(*e, "FAKETIME", 8) != 0 && std::strncmp(*e, "LD_PRELOAD=", 11) != 0)
-            env.emplace_back(*e);
+    const char *asan = std::getenv("ASAN_OPTIONS");
     // A sanitizer runtime must come first in the link order; with libfaketime
     // preloaded it no longer does, which is harmless here.
-    env.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0" + opt.asan_options);
+    env.emplace_back("ASAN_OPTIONS=" + std::string(asan ? asan : "") + (asan ? ":" : "") +
+                     "verify_asan_link_order=0" + opt.asan_options);
     std::string preload;
     if (opt.fake_time) {
         preload = faketime_library();
@@ -170,6 +172,15 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
     if (!preload.empty())
         env.emplace_back("LD_PRELOAD=" + preload);
     env.insert(env.end(), opt.extra_env.begin(), opt.extra_env.end());
+    const size_t own = env.size();
+    for (char **e = environ; *e; ++e) {
+        const size_t name = std::strcspn(*e, "=");
+        const bool set =
+            std::any_of(env.begin(), env.begin() + static_cast<std::ptrdiff_t>(own),
+                        [&](const std::string &v) { return v.compare(0, name + 1, *e, name + 1) == 0; });
+        if (!set && std::strncmp(*e, "FAKETIME", 8) != 0 && std::strncmp(*e, "LD_PRELOAD=", 11) != 0)
+            env.emplace_back(*e);
+    }
 
     std::vector<char *> cargv, cenv;
     for (auto &a : argv)

@@ -18,7 +18,7 @@ struct RunOptions {
     long read_limit = -1;                // close the pipe after reading this many bytes (-1: read all)
     long pipe_size = -1;                 // make the standard output pipe this size first (-1: the system's)
     double timeout = 60;                 // seconds before the child is killed
-    std::vector<std::string> extra_env;  // NAME=VALUE added to the environment
+    std::vector<std::string> extra_env;  // NAME=VALUE set in the environment, in place of an inherited one
     std::string asan_options;            // more ASAN_OPTIONS for a sanitized build, each ":NAME=VALUE"
 };
 
