@@ -342,6 +342,25 @@ TEST(Clock, RunsWithinOneSecondAreIdentical)
     FAIL() << "no two runs fell within one second";
 }
 
+// The seed is the epoch second, the same in every time zone.  pin_time.c
+// pins that second whatever TZ says, where libfaketime reads the time it is
+// given in TZ.  POSIX zones need no tzdata: nine hours east, twelve west.
+TEST(Clock, SameSecondGivesTheSameGraphInEveryZone)
+{
+    const long long second = utc_seconds(kWhen);
+    const std::string want = expected_graph(static_cast<unsigned>(second), 10, 5);
+    for (const char *zone : {"UTC", "XYZ-9", "XYZ+12"}) {
+        SCOPED_TRACE(std::string("TZ=") + zone);
+        RunOptions opt;
+        opt.preload = pin_time_library();
+        opt.extra_env = {"PIN_TIME=" + std::to_string(second), std::string("TZ=") + zone};
+        const RunResult r = run_randgraph(cmd({"10", "5"}), opt);
+        EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal;
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(same_graph(r.out, want));
+    }
+}
+
 // --- Output that fails ------------------------------------------------------
 
 // The most edges of a graph the output tests compare: a larger one's first

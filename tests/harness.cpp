@@ -33,6 +33,8 @@ const char *argc_zero_library() { return RANDGRAPH_ARGC_ZERO; }
 
 const char *peak_memory_library() { return RANDGRAPH_PEAK_MEMORY; }
 
+const char *pin_time_library() { return RANDGRAPH_PIN_TIME; }
+
 const char *faketime_library() { return RANDGRAPH_FAKETIME[0] ? RANDGRAPH_FAKETIME : nullptr; }
 
 // The lines of pinned.txt that start with the word kind, less that word.

@@ -66,6 +66,10 @@ const char *pipe_size_library();
 // and argv {NULL} (argc_zero.c).
 const char *argc_zero_library();
 
+// The tests' own preload library that pins the clock at the epoch second
+// PIN_TIME names, whatever TZ says (pin_time.c).
+const char *pin_time_library();
+
 // The tests' own preload library that writes the program's peak resident
 // size at exit to the file PEAK_MEMORY_LOG names (peak_memory.c).
 const char *peak_memory_library();
