@@ -37,14 +37,15 @@ testing::AssertionResult writes_graph_at(const std::string &when, const std::vec
 {
     std::vector<std::string> argv{"randgraph"};
     argv.insert(argv.end(), args.begin(), args.end());
+    const std::string want = expected_graph(static_cast<unsigned>(utc_seconds(when.c_str())), n, m);
     RunOptions opt;
     opt.fake_time = when.c_str();
+    opt.max_output = static_cast<long>(want.size());
     const RunResult r = run_randgraph(argv, opt);
     if (r.exit_code != 0 || !r.err.empty())
         return testing::AssertionFailure() << "at " << when << ": exit status " << r.exit_code << ", signal "
                                            << r.signal << ", standard error \"" << r.err << "\"";
-    return same_graph(r.out, expected_graph(static_cast<unsigned>(utc_seconds(when.c_str())), n, m))
-           << " at " << when;
+    return same_graph(r.out, want) << " at " << when;
 }
 
 // A parameterised case's name, short enough for a terminal and unique by its
@@ -440,6 +441,7 @@ TEST_P(FailedOutput, EndsTheRunAtOnceWithTheSystemsReason)
     if (!opt.close_stdout)
         opt.fake_time = kWhen;
     opt.cpu_limit = 1;
+    opt.max_output = static_cast<long>(want.size());
     std::string path;
     if (c.file_limit != kNoFile) {
         path = testing::TempDir() + "randgraph_output.XXXXXX";
@@ -575,12 +577,14 @@ TEST_P(ResumedOutput, DeliversTheWholeOutput)
 {
     REQUIRE_FAKETIME();
     const ResumeCase &c = GetParam();
+    const std::string want = output_start(c.argv);
     RunOptions opt = c.opt;
     opt.fake_time = kWhen;
+    opt.max_output = static_cast<long>(want.size());
     const RunResult r = run_randgraph(c.argv, opt);
     EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal;
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(same_graph(r.out, output_start(c.argv)));
+    EXPECT_TRUE(same_graph(r.out, want));
 }
 
 const RunOptions kShortWrites = preloaded(short_writes_library());
@@ -599,12 +603,14 @@ INSTANTIATE_TEST_SUITE_P(Ways, ResumedOutput,
 // --- How the output leaves --------------------------------------------------
 
 // Run randgraph N M at kWhen with the length of each write to standard
-// output logged (write_log.c), into writes.
-RunResult run_logging_writes(int n, int m, std::vector<long> &writes)
+// output logged (write_log.c), into writes, reading at most max_output
+// bytes of its output.
+RunResult run_logging_writes(int n, int m, std::vector<long> &writes, size_t max_output)
 {
     const std::string log = new_log();
     RunOptions opt;
     opt.fake_time = kWhen;
+    opt.max_output = static_cast<long>(max_output);
     opt.preload = write_log_library();
     opt.extra_env = {"WRITE_LOG=" + log};
     const RunResult r = run_randgraph(cmd({std::to_string(n), std::to_string(m)}), opt);
@@ -639,12 +645,13 @@ TEST(Output, WritesHoldTheLinesTheManPageStates)
          {Case{0, 5}, Case{1, 5}, Case{10, 5}, Case{200000, 1}, Case{200000, 10}, Case{200000, 10000},
           Case{200000, 100000}, Case{200000, 100000000}, Case{200000, 1000000000}, Case{300000, INT_MAX},
           Case{640272, 1000}, Case{2360596, 1000}}) {
+        const std::string want = expected_graph(static_cast<unsigned>(utc_seconds(kWhen)), n, m);
         std::vector<long> writes;
-        const RunResult r = run_logging_writes(n, m, writes);
+        const RunResult r = run_logging_writes(n, m, writes, want.size());
         SCOPED_TRACE(std::to_string(n) + " edges at m = " + std::to_string(m) + ", blocks of about " +
                      std::to_string(low) + " to " + std::to_string(high) + " lines");
         ASSERT_EQ(r.exit_code, 0) << r.err;
-        ASSERT_TRUE(same_graph(r.out, expected_graph(static_cast<unsigned>(utc_seconds(kWhen)), n, m)));
+        ASSERT_TRUE(same_graph(r.out, want));
         ASSERT_EQ(std::accumulate(writes.begin(), writes.end(), 0L), static_cast<long>(r.out.size()));
         if (n <= 10) {
             EXPECT_EQ(writes.size(), 1u);

@@ -235,7 +235,8 @@ TEST(Readme, EveryTranscriptIsWhatTheCommandPrints)
 // that a failure anywhere in its pipeline counts.
 struct ManCheck {
     std::string command;       // as the man page shows it
-    std::string run;           // what is run: the command, made to finish or to show its result
+    std::string run;           // what is run: the command, made to finish or to show its result, with
+                               // a reader of the whole graph given at most ten times what it needs
     int status;                // the pipeline's
     std::string output;        // its standard output and error, or their first lines
     bool whole;                // whether output is all of it, or only its start
@@ -246,9 +247,14 @@ std::vector<ManCheck> man_checks()
 {
     const std::string pinned = "TZ=UTC faketime -f '2026-12-22 12:00:00' randgraph 10 5";
     return {
+        // A reader of the whole graph takes at most ten times its size, so
+        // that a program that writes for ever fails small, not once the
+        // reader has taken all memory.
         {"randgraph 12 8 | dot -Tsvg > graph.svg",
-         "randgraph 12 8 | dot -Tsvg > graph.svg && grep -c '^<svg' graph.svg", 0, "1\n", true},
-        {"randgraph 100000 1000 | gc -e", "randgraph 100000 1000 | gc -e", 0, "  100000 G (<stdin>)\n", true},
+         "randgraph 12 8 | head -c 3000 | dot -Tsvg > graph.svg && grep -c '^<svg' graph.svg", 0, "1\n",
+         true},
+        {"randgraph 100000 1000 | gc -e", "randgraph 100000 1000 | head -c 13000000 | gc -e", 0,
+         "  100000 G (<stdin>)\n", true},
         // head goes away after ten lines, and SIGPIPE ends randgraph: 128 + 13.
         {"randgraph 1000000000 1000000 | head", "randgraph 1000000000 1000000 | head", 141,
          "graph G\n{\n   node [shape=\"circle\"]\n   ", false},

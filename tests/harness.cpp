@@ -90,15 +90,21 @@ testing::AssertionResult same_graph(const std::string &got, const std::string &w
            << " bytes, want " << want.size() << ")";
 }
 
-std::pair<std::string, int> shell(const std::string &command)
+std::pair<std::string, int> shell(const std::string &command, size_t max_output)
 {
     std::FILE *p = popen(command.c_str(), "r");
     if (!p)
         std::abort();
     std::string out;
     char buf[4096];
-    for (size_t got; (got = std::fread(buf, 1, sizeof buf, p)) > 0;)
+    for (size_t got; (got = std::fread(buf, 1, sizeof buf, p)) > 0;) {
         out.append(buf, got);
+        if (out.size() > max_output) {
+            ADD_FAILURE() << "the command wrote more than the " << max_output
+                          << " bytes its check needs: " << command;
+            break;
+        }
+    }
     const int status = pclose(p);
     return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
@@ -233,6 +239,7 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
     close(errp[1]);
 
     RunResult r;
+    r.out.reserve(static_cast<size_t>(opt.max_output) + 1);
     // The child's CPU clock, read as its first output arrives: how much
     // work came before it, whatever else the machine is doing.
     clockid_t cpu_clock;
@@ -259,13 +266,20 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
             timespec used{-1, 0};
             if (k == 0 && r.out.empty() && clock_gettime(cpu_clock, &used) != 0)
                 used.tv_sec = -1;
-            ssize_t got = read(fd, buf, sizeof buf);
+            // Of standard output, no more than one byte past the bound.
+            const size_t room = k == 0 ? static_cast<size_t>(opt.max_output) + 1 - r.out.size() : sizeof buf;
+            ssize_t got = read(fd, buf, std::min(room, sizeof buf));
             if (got > 0 && k == 0 && r.out.empty() && used.tv_sec >= 0)
                 r.cpu_at_first_output =
                     static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
             if (got > 0)
                 (k == 0 ? r.out : r.err).append(buf, static_cast<size_t>(got));
-            if (got <= 0 ||
+            if (k == 0 && static_cast<long>(r.out.size()) > opt.max_output) {
+                ADD_FAILURE() << "the program wrote more than the " << opt.max_output
+                              << " bytes its check needs; it was stopped there";
+                kill(pid, SIGKILL);
+            }
+            if (got <= 0 || static_cast<long>(r.out.size()) > opt.max_output ||
                 (k == 0 && opt.read_limit >= 0 && static_cast<long>(r.out.size()) >= opt.read_limit)) {
                 if (k == 0 && !opt.stdout_path)
                     r.pipe_size = fcntl(fd, F_GETPIPE_SZ);

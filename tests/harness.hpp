@@ -16,6 +16,7 @@ struct RunOptions {
     long cpu_limit = -1;                 // RLIMIT_CPU in seconds, past which the child is killed (-1: none)
     const char *preload = nullptr;       // a further library to preload into the child
     long read_limit = -1;                // close the pipe after reading this many bytes (-1: read all)
+    long max_output = 1 << 20;           // bytes the check needs: one more ends the child and the test fails
     long pipe_size = -1;                 // make the standard output pipe this size first (-1: the system's)
     double timeout = 60;                 // seconds before the child is killed
     std::vector<std::string> extra_env;  // NAME=VALUE set in the environment, in place of an inherited one
@@ -34,7 +35,10 @@ struct RunResult {
 
 // Run randgraph with argv exactly as given: argv[0] is what the program sees
 // as its name; an empty vector passes no arguments at all, which Linux 5.18
-// and later turn into one empty argv[0].
+// and later turn into one empty argv[0].  Of standard output it keeps no
+// more than opt.max_output bytes: where the program writes more, it is
+// killed and the test fails, saying so, so that a fault that writes for ever
+// fails small and fast.
 RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &opt = {});
 
 // The program's path, as built.
@@ -98,8 +102,9 @@ const std::vector<int> &pinned_moduli();
 testing::AssertionResult same_graph(const std::string &got, const std::string &want);
 
 // Run a shell command line: its standard output, and its exit status (-1
-// when a signal ended it).
-std::pair<std::string, int> shell(const std::string &command);
+// when a signal ended it).  Past max_output bytes the test fails, saying
+// so, and the pipe is closed, which ends a command that writes for ever.
+std::pair<std::string, int> shell(const std::string &command, size_t max_output = 1 << 20);
 
 // Whether a program is on PATH.
 bool have_program(const char *name);
