@@ -488,6 +488,13 @@ RunOptions closed_stdout()
     return opt;
 }
 
+RunOptions sealed_stdout()
+{
+    RunOptions opt;
+    opt.sealed_stdout = true;
+    return opt;
+}
+
 RunOptions reader_gone_after(long bytes)
 {
     RunOptions opt;
@@ -527,6 +534,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"file size limit", cmd({"2147483647", "5"}), {}, EFBIG, kUpToTheLimit, 1000003},
         FailCase{"closed stdout", {"./rg", "10", "5"}, closed_stdout(), EBADF, kNothing},
         FailCase{"closed stdout", {"./rg", "2147483647", "10"}, closed_stdout(), EBADF, kNothing},
+        // A file sealed against writes refuses every one, for real.
+        FailCase{"sealed file", cmd({}), sealed_stdout(), EPERM, kNothing},
+        FailCase{"sealed file", cmd({"2147483647", "10"}), sealed_stdout(), EPERM, kNothing},
         FailCase{"reader gone, SIGPIPE ignored", cmd({"2147483647", "10"}), reader_gone_after(100), EPIPE,
                  kSomeOfIt},
         // Some file systems report a lost write only at the close.

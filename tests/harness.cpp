@@ -13,6 +13,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -203,6 +204,14 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
         std::abort();
     if (opt.pipe_size >= 0 && fcntl(outp[1], F_SETPIPE_SZ, static_cast<int>(opt.pipe_size)) != opt.pipe_size)
         std::abort();
+    // A file sealed against writes refuses each one with EPERM, as the
+    // system itself says no.
+    int sealed = -1;
+    if (opt.sealed_stdout) {
+        sealed = memfd_create("randgraph-stdout", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (sealed < 0 || fcntl(sealed, F_ADD_SEALS, F_SEAL_WRITE) != 0)
+            std::abort();
+    }
     double start = now();
     pid_t pid = fork();
     if (pid < 0)
@@ -214,7 +223,7 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
                 _exit(126);
             dup2(fd, STDOUT_FILENO);
         } else {
-            dup2(outp[1], STDOUT_FILENO);
+            dup2(sealed >= 0 ? sealed : outp[1], STDOUT_FILENO);
         }
         if (opt.close_stdout)
             close(STDOUT_FILENO);
@@ -237,6 +246,8 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
     }
     close(outp[1]);
     close(errp[1]);
+    if (sealed >= 0)
+        close(sealed);
 
     RunResult r;
     r.out.reserve(static_cast<size_t>(opt.max_output) + 1);

@@ -10,6 +10,7 @@
 struct RunOptions {
     const char *fake_time = nullptr;     // frozen clock for the child, UTC, "YYYY-MM-DD hh:mm:ss"
     const char *stdout_path = nullptr;   // send standard output to this file instead of a pipe
+    bool sealed_stdout = false;          // standard output on a memfd sealed against writes (EPERM)
     bool close_stdout = false;           // start the child with standard output closed
     bool ignore_sigpipe = false;         // start the child with SIGPIPE ignored
     long file_size_limit = -1;           // RLIMIT_FSIZE in bytes, SIGXFSZ ignored (-1: none)
