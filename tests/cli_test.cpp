@@ -512,10 +512,13 @@ RunOptions preloaded(const char *library, std::vector<std::string> env = {})
 }
 
 // The environment that makes write_errors.c fail writes with error from
-// the write numbered at on.
-std::vector<std::string> env_of(int error, const char *at = "0")
+// the write numbered at on, and only count of them where count is given.
+std::vector<std::string> env_of(int error, const char *at = "0", const char *count = nullptr)
 {
-    return {"WRITE_ERROR=" + std::to_string(error), std::string("WRITE_ERROR_AT=") + at};
+    std::vector<std::string> env{"WRITE_ERROR=" + std::to_string(error), std::string("WRITE_ERROR_AT=") + at};
+    if (count)
+        env.push_back(std::string("WRITE_ERROR_FOR=") + count);
+    return env;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -553,6 +556,12 @@ INSTANTIATE_TEST_SUITE_P(
                  kNothing},
         FailCase{"injected error", cmd({"2147483647", "1000000"}),
                  preloaded(write_errors_library(), env_of(EAGAIN, "3")), EAGAIN, kSomeOfIt},
+        // A failure that passes: the writes after it would go through, yet
+        // the run ends at the first that failed, as the man page says.
+        FailCase{"error that passes", cmd({"10", "5"}),
+                 preloaded(write_errors_library(), env_of(EIO, "0", "1")), EIO, kNothing},
+        FailCase{"error that passes", cmd({"2147483647", "1000000"}),
+                 preloaded(write_errors_library(), env_of(EAGAIN, "3", "1")), EAGAIN, kSomeOfIt},
         // A write that hands over nothing would do so again: a full
         // device, not a loop that spins.  After an interrupted write too,
         // with errno still EINTR.
