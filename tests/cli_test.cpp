@@ -714,6 +714,31 @@ TEST(Pipe, GraphOutputAsksForAOneMebibytePipe)
     EXPECT_EQ(r.pipe_size, want) << "pipe-max-size " << max_size;
 }
 
+// Where the system refuses the larger pipe, as it refuses a user whose pipes
+// pass /proc/sys/fs/pipe-user-pages-soft (EPERM), the whole graph goes into
+// the pipe as it was.  The refusal is pipe_size.c's: the suite runs as root,
+// whom the system never refuses, and a real one would need the user's
+// pipes, which all its processes share, past the limit.
+TEST(Pipe, RefusedSizeLeavesThePipeAndWritesTheWholeGraph)
+{
+    REQUIRE_FAKETIME();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const long default_size = fcntl(fds[0], F_GETPIPE_SZ);
+    close(fds[0]);
+    close(fds[1]);
+    const std::string want = expected_graph(static_cast<unsigned>(utc_seconds(kWhen)), 10, 5);
+    RunOptions opt;
+    opt.fake_time = kWhen;
+    opt.preload = pipe_size_library();
+    opt.extra_env = {"PIPE_SIZE_REFUSED=" + std::to_string(EPERM)};
+    const RunResult r = run_randgraph(cmd({"10", "5"}), opt);
+    EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(same_graph(r.out, want));
+    EXPECT_EQ(r.pipe_size, default_size);
+}
+
 // A pipe its parent made larger than 1 MiB keeps its size: the program only
 // grows a pipe.  A real one of 4 MiB where this process may make it, and
 // always one that reads as 4 MiB (pipe_size.c), since past pipe-max-size a

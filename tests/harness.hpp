@@ -63,8 +63,9 @@ const char *write_errors_library();
 const char *write_log_library();
 
 // The tests' own preload library that makes standard output's pipe read as
-// PIPE_SIZE bytes and logs the size the program left it at to the file
-// PIPE_SIZE_LOG names (pipe_size.c).
+// PIPE_SIZE bytes, or refuses to set its size with the error
+// PIPE_SIZE_REFUSED names, and logs the size the program left it at to the
+// file PIPE_SIZE_LOG names (pipe_size.c).
 const char *pipe_size_library();
 
 // The tests' own preload library that starts the program's main with argc 0
