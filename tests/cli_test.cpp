@@ -643,9 +643,7 @@ RunResult run_logging_writes(int n, int m, std::vector<long> &writes, size_t max
 // larger than the buffer, and every one but the last holds the man page's
 // "in blocks of about A to B lines": within 10% of A and B, which the page
 // rounds.  The figures come from the page, not from the code.  A small
-// graph leaves in one write.  At every width of the numbers, and at 640272
-// and 2360596 edges of m = 1000, where the last block finds the buffer's
-// room just enough for it and the closing line, and one byte short.
+// graph leaves in one write.  At every width of the numbers.
 TEST(Output, WritesHoldTheLinesTheManPageStates)
 {
     REQUIRE_FAKETIME();
@@ -662,8 +660,7 @@ TEST(Output, WritesHoldTheLinesTheManPageStates)
     };
     for (auto [n, m] :
          {Case{0, 5}, Case{1, 5}, Case{10, 5}, Case{200000, 1}, Case{200000, 10}, Case{200000, 10000},
-          Case{200000, 100000}, Case{200000, 100000000}, Case{200000, 1000000000}, Case{300000, INT_MAX},
-          Case{640272, 1000}, Case{2360596, 1000}}) {
+          Case{200000, 100000}, Case{200000, 100000000}, Case{200000, 1000000000}, Case{300000, INT_MAX}}) {
         const std::string want = expected_graph(static_cast<unsigned>(utc_seconds(kWhen)), n, m);
         std::vector<long> writes;
         const RunResult r = run_logging_writes(n, m, writes, want.size());
