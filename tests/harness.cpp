@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,6 +140,15 @@ std::string expected_graph(unsigned seed, int n, int m)
     return s;
 }
 
+bool can_fix_addresses()
+{
+    const int old = personality(0xffffffff);
+    if (old < 0 || personality(static_cast<unsigned long>(old) | ADDR_NO_RANDOMIZE) < 0)
+        return false;
+    personality(static_cast<unsigned long>(old));
+    return true;
+}
+
 std::string new_log()
 {
     std::string path = testing::TempDir() + "randgraph_log.XXXXXX";
@@ -241,6 +251,9 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
             if (setrlimit(RLIMIT_CPU, &lim) != 0)
                 _exit(126);
         }
+        if (opt.fixed_addresses &&
+            personality(static_cast<unsigned long>(personality(0xffffffff)) | ADDR_NO_RANDOMIZE) < 0)
+            _exit(126);
         execve(randgraph_path(), cargv.data(), cenv.data());
         _exit(127);
     }

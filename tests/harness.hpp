@@ -19,6 +19,7 @@ struct RunOptions {
     long read_limit = -1;                // close the pipe after reading this many bytes (-1: read all)
     long max_output = 1 << 20;           // bytes the check needs: one more ends the child and the test fails
     long pipe_size = -1;                 // make the standard output pipe this size first (-1: the system's)
+    bool fixed_addresses = false;        // start the child without address randomisation
     double timeout = 60;                 // seconds before the child is killed
     std::vector<std::string> extra_env;  // NAME=VALUE set in the environment, in place of an inherited one
     std::string asan_options;            // more ASAN_OPTIONS for a sanitized build, each ":NAME=VALUE"
@@ -79,6 +80,10 @@ const char *pin_time_library();
 // The tests' own preload library that writes the program's peak resident
 // size at exit to the file PEAK_MEMORY_LOG names (peak_memory.c).
 const char *peak_memory_library();
+
+// Whether this system lets a process start a program without address
+// randomisation (personality(2), which a container may forbid).
+bool can_fix_addresses();
 
 // A new empty file, for a preload library's log.
 std::string new_log();
