@@ -54,13 +54,16 @@ TEST(Stream, PeakMemoryDoesNotGrowWithEdges)
                                  << " KiB at 10^8";
 }
 
-// The first bytes of the largest graph arrive before the program has done
-// any work that grows with n: by then it has used less CPU time than the
-// bound, far below what even drawing its 2^31 - 1 edges once would cost.
-// CPU time, not the clock, so that a loaded machine does not move it; and
-// the program cannot run far ahead, since it waits once the pipe is full.
-// Then the reader takes 4096 bytes and goes away, and SIGPIPE ends the run.
-TEST(Stream, OutputStartsBeforeWorkThatGrowsWithNAndStopsWithThePipe)
+// The first bytes of the largest graph arrive before the program has drawn
+// its edges: by then it has used less CPU time than the bound.  The bound
+// is many times the program's start, sanitized or not, and a fraction of
+// what drawing all 2^31 - 1 edges costs, so it holds a program that draws
+// or writes out every edge before its first output; one that did a small
+// part of that first would pass.  CPU time, not the clock, so that a loaded
+// machine does not move it; and the program cannot run far ahead, since it
+// waits once the pipe is full.  Then the reader takes 4096 bytes and goes
+// away, and SIGPIPE ends the run.
+TEST(Stream, OutputStartsBeforeTheEdgesAreDrawnAndStopsWithThePipe)
 {
     const double bound = 0.25;  // CPU seconds
     RunOptions opt;
