@@ -128,7 +128,9 @@ long long utc_seconds(const char *when)
 std::string expected_graph(unsigned seed, int n, int m)
 {
     std::string s = "graph G\n{\n   node [shape=\"circle\"]\n";
-    s.reserve(s.size() + static_cast<size_t>(n > 0 ? n : 0) * 24 + 2);
+    // Room for the longest lines, "   2147483647 -- 2147483647\n": the
+    // graph is never copied as it grows, nor held twice.
+    s.reserve(s.size() + static_cast<size_t>(n > 0 ? n : 0) * 28 + 2);
     std::srand(seed);
     char line[64];
     for (int i = 0; i < n; ++i) {
