@@ -74,10 +74,12 @@ TEST(Arguments, GeneratedTextReadsAsClampedStrtol)
             a_n = generate(rng);
         while (oracle(a_n) > 2000);
         int n = oracle(a_n), m = oracle(a_m);
+        const std::string want = m == 0 && n > 0 ? "" : expected_graph(seed, n, m);
         RunOptions opt;
         opt.fake_time = when;
-        RunResult r = run_randgraph({"randgraph", a_n, a_m}, opt);
+        opt.max_output = static_cast<long>(want.size());
         SCOPED_TRACE("n [" + escape(a_n) + "] m [" + escape(a_m) + "]");
+        RunResult r = run_randgraph({"randgraph", a_n, a_m}, opt);
         if (m == 0 && n > 0) {
             EXPECT_EQ(r.exit_code, 1);
             EXPECT_EQ(r.out, "");
@@ -85,7 +87,7 @@ TEST(Arguments, GeneratedTextReadsAsClampedStrtol)
         } else {
             EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal;
             EXPECT_EQ(r.err, "");
-            EXPECT_TRUE(same_graph(r.out, expected_graph(seed, n, m))) << "n=" << n << " m=" << m;
+            EXPECT_TRUE(same_graph(r.out, want)) << "n=" << n << " m=" << m;
         }
         if (HasFailure())
             return;

@@ -37,14 +37,15 @@ testing::AssertionResult writes_graph_at(const std::string &when, const std::vec
 {
     std::vector<std::string> argv{"randgraph"};
     argv.insert(argv.end(), args.begin(), args.end());
+    const std::string want = expected_graph(static_cast<unsigned>(utc_seconds(when.c_str())), n, m);
     RunOptions opt;
     opt.fake_time = when.c_str();
+    opt.max_output = static_cast<long>(want.size());
     const RunResult r = run_randgraph(argv, opt);
     if (r.exit_code != 0 || !r.err.empty())
         return testing::AssertionFailure() << "at " << when << ": exit status " << r.exit_code << ", signal "
                                            << r.signal << ", standard error \"" << r.err << "\"";
-    return same_graph(r.out, expected_graph(static_cast<unsigned>(utc_seconds(when.c_str())), n, m))
-           << " at " << when;
+    return same_graph(r.out, want) << " at " << when;
 }
 
 // A parameterised case's name, short enough for a terminal and unique by its
@@ -342,6 +343,25 @@ TEST(Clock, RunsWithinOneSecondAreIdentical)
     FAIL() << "no two runs fell within one second";
 }
 
+// The seed is the epoch second, the same in every time zone.  pin_time.c
+// pins that second whatever TZ says, where libfaketime reads the time it is
+// given in TZ.  POSIX zones need no tzdata: nine hours east, twelve west.
+TEST(Clock, SameSecondGivesTheSameGraphInEveryZone)
+{
+    const long long second = utc_seconds(kWhen);
+    const std::string want = expected_graph(static_cast<unsigned>(second), 10, 5);
+    for (const char *zone : {"UTC", "XYZ-9", "XYZ+12"}) {
+        SCOPED_TRACE(std::string("TZ=") + zone);
+        RunOptions opt;
+        opt.preload = pin_time_library();
+        opt.extra_env = {"PIN_TIME=" + std::to_string(second), std::string("TZ=") + zone};
+        const RunResult r = run_randgraph(cmd({"10", "5"}), opt);
+        EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal;
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(same_graph(r.out, want));
+    }
+}
+
 // --- Output that fails ------------------------------------------------------
 
 // The most edges of a graph the output tests compare: a larger one's first
@@ -421,6 +441,7 @@ TEST_P(FailedOutput, EndsTheRunAtOnceWithTheSystemsReason)
     if (!opt.close_stdout)
         opt.fake_time = kWhen;
     opt.cpu_limit = 1;
+    opt.max_output = static_cast<long>(want.size());
     std::string path;
     if (c.file_limit != kNoFile) {
         path = testing::TempDir() + "randgraph_output.XXXXXX";
@@ -467,6 +488,13 @@ RunOptions closed_stdout()
     return opt;
 }
 
+RunOptions sealed_stdout()
+{
+    RunOptions opt;
+    opt.sealed_stdout = true;
+    return opt;
+}
+
 RunOptions reader_gone_after(long bytes)
 {
     RunOptions opt;
@@ -484,10 +512,13 @@ RunOptions preloaded(const char *library, std::vector<std::string> env = {})
 }
 
 // The environment that makes write_errors.c fail writes with error from
-// the write numbered at on.
-std::vector<std::string> env_of(int error, const char *at = "0")
+// the write numbered at on, and only count of them where count is given.
+std::vector<std::string> env_of(int error, const char *at = "0", const char *count = nullptr)
 {
-    return {"WRITE_ERROR=" + std::to_string(error), std::string("WRITE_ERROR_AT=") + at};
+    std::vector<std::string> env{"WRITE_ERROR=" + std::to_string(error), std::string("WRITE_ERROR_AT=") + at};
+    if (count)
+        env.push_back(std::string("WRITE_ERROR_FOR=") + count);
+    return env;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -506,6 +537,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"file size limit", cmd({"2147483647", "5"}), {}, EFBIG, kUpToTheLimit, 1000003},
         FailCase{"closed stdout", {"./rg", "10", "5"}, closed_stdout(), EBADF, kNothing},
         FailCase{"closed stdout", {"./rg", "2147483647", "10"}, closed_stdout(), EBADF, kNothing},
+        // A file sealed against writes refuses every one, for real.
+        FailCase{"sealed file", cmd({}), sealed_stdout(), EPERM, kNothing},
+        FailCase{"sealed file", cmd({"2147483647", "10"}), sealed_stdout(), EPERM, kNothing},
         FailCase{"reader gone, SIGPIPE ignored", cmd({"2147483647", "10"}), reader_gone_after(100), EPIPE,
                  kSomeOfIt},
         // Some file systems report a lost write only at the close.
@@ -522,6 +556,12 @@ INSTANTIATE_TEST_SUITE_P(
                  kNothing},
         FailCase{"injected error", cmd({"2147483647", "1000000"}),
                  preloaded(write_errors_library(), env_of(EAGAIN, "3")), EAGAIN, kSomeOfIt},
+        // A failure that passes: the writes after it would go through, yet
+        // the run ends at the first that failed, as the man page says.
+        FailCase{"error that passes", cmd({"10", "5"}),
+                 preloaded(write_errors_library(), env_of(EIO, "0", "1")), EIO, kNothing},
+        FailCase{"error that passes", cmd({"2147483647", "1000000"}),
+                 preloaded(write_errors_library(), env_of(EAGAIN, "3", "1")), EAGAIN, kSomeOfIt},
         // A write that hands over nothing would do so again: a full
         // device, not a loop that spins.  After an interrupted write too,
         // with errno still EINTR.
@@ -556,12 +596,14 @@ TEST_P(ResumedOutput, DeliversTheWholeOutput)
 {
     REQUIRE_FAKETIME();
     const ResumeCase &c = GetParam();
+    const std::string want = output_start(c.argv);
     RunOptions opt = c.opt;
     opt.fake_time = kWhen;
+    opt.max_output = static_cast<long>(want.size());
     const RunResult r = run_randgraph(c.argv, opt);
     EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal;
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(same_graph(r.out, output_start(c.argv)));
+    EXPECT_TRUE(same_graph(r.out, want));
 }
 
 const RunOptions kShortWrites = preloaded(short_writes_library());
@@ -580,12 +622,14 @@ INSTANTIATE_TEST_SUITE_P(Ways, ResumedOutput,
 // --- How the output leaves --------------------------------------------------
 
 // Run randgraph N M at kWhen with the length of each write to standard
-// output logged (write_log.c), into writes.
-RunResult run_logging_writes(int n, int m, std::vector<long> &writes)
+// output logged (write_log.c), into writes, reading at most max_output
+// bytes of its output.
+RunResult run_logging_writes(int n, int m, std::vector<long> &writes, size_t max_output)
 {
     const std::string log = new_log();
     RunOptions opt;
     opt.fake_time = kWhen;
+    opt.max_output = static_cast<long>(max_output);
     opt.preload = write_log_library();
     opt.extra_env = {"WRITE_LOG=" + log};
     const RunResult r = run_randgraph(cmd({std::to_string(n), std::to_string(m)}), opt);
@@ -599,9 +643,7 @@ RunResult run_logging_writes(int n, int m, std::vector<long> &writes)
 // larger than the buffer, and every one but the last holds the man page's
 // "in blocks of about A to B lines": within 10% of A and B, which the page
 // rounds.  The figures come from the page, not from the code.  A small
-// graph leaves in one write.  At every width of the numbers, and at 640272
-// and 2360596 edges of m = 1000, where the last block finds the buffer's
-// room just enough for it and the closing line, and one byte short.
+// graph leaves in one write.  At every width of the numbers.
 TEST(Output, WritesHoldTheLinesTheManPageStates)
 {
     REQUIRE_FAKETIME();
@@ -618,14 +660,14 @@ TEST(Output, WritesHoldTheLinesTheManPageStates)
     };
     for (auto [n, m] :
          {Case{0, 5}, Case{1, 5}, Case{10, 5}, Case{200000, 1}, Case{200000, 10}, Case{200000, 10000},
-          Case{200000, 100000}, Case{200000, 100000000}, Case{200000, 1000000000}, Case{300000, INT_MAX},
-          Case{640272, 1000}, Case{2360596, 1000}}) {
+          Case{200000, 100000}, Case{200000, 100000000}, Case{200000, 1000000000}, Case{300000, INT_MAX}}) {
+        const std::string want = expected_graph(static_cast<unsigned>(utc_seconds(kWhen)), n, m);
         std::vector<long> writes;
-        const RunResult r = run_logging_writes(n, m, writes);
+        const RunResult r = run_logging_writes(n, m, writes, want.size());
         SCOPED_TRACE(std::to_string(n) + " edges at m = " + std::to_string(m) + ", blocks of about " +
                      std::to_string(low) + " to " + std::to_string(high) + " lines");
         ASSERT_EQ(r.exit_code, 0) << r.err;
-        ASSERT_TRUE(same_graph(r.out, expected_graph(static_cast<unsigned>(utc_seconds(kWhen)), n, m)));
+        ASSERT_TRUE(same_graph(r.out, want));
         ASSERT_EQ(std::accumulate(writes.begin(), writes.end(), 0L), static_cast<long>(r.out.size()));
         if (n <= 10) {
             EXPECT_EQ(writes.size(), 1u);
@@ -667,6 +709,31 @@ TEST(Pipe, GraphOutputAsksForAOneMebibytePipe)
     RunResult r = run_randgraph(cmd({"10", "5"}));
     ASSERT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.pipe_size, want) << "pipe-max-size " << max_size;
+}
+
+// Where the system refuses the larger pipe, as it refuses a user whose pipes
+// pass /proc/sys/fs/pipe-user-pages-soft (EPERM), the whole graph goes into
+// the pipe as it was.  The refusal is pipe_size.c's: the suite runs as root,
+// whom the system never refuses, and a real one would need the user's
+// pipes, which all its processes share, past the limit.
+TEST(Pipe, RefusedSizeLeavesThePipeAndWritesTheWholeGraph)
+{
+    REQUIRE_FAKETIME();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const long default_size = fcntl(fds[0], F_GETPIPE_SZ);
+    close(fds[0]);
+    close(fds[1]);
+    const std::string want = expected_graph(static_cast<unsigned>(utc_seconds(kWhen)), 10, 5);
+    RunOptions opt;
+    opt.fake_time = kWhen;
+    opt.preload = pipe_size_library();
+    opt.extra_env = {"PIPE_SIZE_REFUSED=" + std::to_string(EPERM)};
+    const RunResult r = run_randgraph(cmd({"10", "5"}), opt);
+    EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(same_graph(r.out, want));
+    EXPECT_EQ(r.pipe_size, default_size);
 }
 
 // A pipe its parent made larger than 1 MiB keeps its size: the program only

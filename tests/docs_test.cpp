@@ -243,7 +243,8 @@ TEST(Readme, EveryTranscriptIsWhatTheCommandPrints)
 // that a failure anywhere in its pipeline counts.
 struct ManCheck {
     std::string command;       // as the man page shows it
-    std::string run;           // what is run: the command, made to finish or to show its result
+    std::string run;           // what is run: the command, made to finish or to show its result, with
+                               // a reader of the whole graph given at most ten times what it needs
     int status;                // the pipeline's
     std::string output;        // its standard output and error, or their first lines
     bool whole;                // whether output is all of it, or only its start
@@ -254,9 +255,14 @@ std::vector<ManCheck> man_checks()
 {
     const std::string pinned = "TZ=UTC faketime -f '2026-12-22 12:00:00' \\\n    randgraph 10 5";
     return {
+        // A reader of the whole graph takes at most ten times its size, so
+        // that a program that writes for ever fails small, not once the
+        // reader has taken all memory.
         {"randgraph 12 8 | dot -Tsvg > graph.svg",
-         "randgraph 12 8 | dot -Tsvg > graph.svg && grep -c '^<svg' graph.svg", 0, "1\n", true},
-        {"randgraph 100000 1000 | gc -e", "randgraph 100000 1000 | gc -e", 0, "  100000 G (<stdin>)\n", true},
+         "randgraph 12 8 | head -c 3000 | dot -Tsvg > graph.svg && grep -c '^<svg' graph.svg", 0, "1\n",
+         true},
+        {"randgraph 100000 1000 | gc -e", "randgraph 100000 1000 | head -c 13000000 | gc -e", 0,
+         "  100000 G (<stdin>)\n", true},
         // head goes away after ten lines, and SIGPIPE ends randgraph: 128 + 13.
         {"randgraph 1000000000 1000000 | head", "randgraph 1000000000 1000000 | head", 141,
          "graph G\n{\n   node [shape=\"circle\"]\n   ", false},
@@ -325,40 +331,46 @@ TEST(ManPage, SetsEachMessageWholeOnOneLine)
 {
     ASSERT_TRUE(have_program("groff")) << "groff is not installed (Debian package groff-base)";
     const std::vector<std::string> messages = messages_as_written();
-    for (const std::string &message : messages) {
-        SCOPED_TRACE(testing::Message() << '"' << message << '"');
-        ASSERT_NE(message.find("name"), std::string::npos) << "the program did not write its name";
-        std::string widths, first_rendering;
-        for (int width = 58; width <= 120; ++width) {
-            const std::string length = std::to_string(width) + "n";
-            // -P-cbou: plain text, without bold, underline or overstrike.
-            const auto [page, status] = shell("groff -man -Tutf8 -P-cbou -rLL=" + length + " -rLT=" + length +
-                                              " '" + RANDGRAPH_MAN_PAGE + "' 2>&1");
-            ASSERT_EQ(status, 0) << page;
+    for (const std::string &message : messages)
+        ASSERT_NE(message.find("name"), std::string::npos)
+            << "the program did not write its name: " << message;
+    // For each message, the line lengths it is not whole at, and at the
+    // first of them the lines where it starts.
+    std::vector<std::string> widths(messages.size()), first_rendering(messages.size());
+    for (int width = 58; width <= 120; ++width) {
+        const std::string length = std::to_string(width) + "n";
+        // -P-cbou: plain text, without bold, underline or overstrike.
+        const auto [page, status] = shell("groff -man -Tutf8 -P-cbou -rLL=" + length + " -rLT=" + length +
+                                          " '" + RANDGRAPH_MAN_PAGE + "' 2>&1");
+        ASSERT_EQ(status, 0) << page;
+        for (size_t k = 0; k < messages.size(); ++k) {
+            const std::string &message = messages[k];
             std::istringstream lines(page);
             bool whole = false;
             for (std::string line; !whole && std::getline(lines, line);)
                 whole = line.find(message) != std::string::npos;
             if (whole)
                 continue;
-            widths += ' ' + std::to_string(width);
-            if (first_rendering.empty()) {  // the lines where the message starts
+            widths[k] += ' ' + std::to_string(width);
+            if (first_rendering[k].empty()) {
                 const std::string start = message.substr(0, message.find(' '));
                 std::istringstream again(page);
                 bool after = false;
                 for (std::string line; std::getline(again, line);) {
                     const bool here = line.find(start) != std::string::npos;
                     if (here || after)
-                        first_rendering += line + "\n";
+                        first_rendering[k] += line + "\n";
                     after = here;
                 }
             }
         }
-        EXPECT_EQ(widths, "")
-            << "not whole on one line at these line lengths; at the first, the lines with \""
-            << message.substr(0, message.find(' ')) << "\":\n"
-            << first_rendering;
     }
+    for (size_t k = 0; k < messages.size(); ++k)
+        EXPECT_EQ(widths[k], "")
+            << '"' << messages[k]
+            << "\" is not whole on one line at these line lengths; at the first, the lines with \""
+            << messages[k].substr(0, messages[k].find(' ')) << "\":\n"
+            << first_rendering[k];
 }
 
 // Every file name of the README that carries a version carries this one.

@@ -21,16 +21,24 @@ namespace {
                             "Graphviz 14)";                                                                  \
     } while (0)
 
+// A shell line that hands "randgraph ARGS" to a reader: at most a megabyte,
+// many times these graphs, so that a program that writes for ever fails the
+// reader small, not after the reader has taken all memory.
+std::string to_reader(const std::string &args, const std::string &reader)
+{
+    return "timeout 60 " + std::string(randgraph_path()) + " " + args + " | head -c 1000000 | " + reader;
+}
+
 TEST(DotReader, CountsEveryEdgeRepeatsAndSelfLoopsIncluded)
 {
     REQUIRE_GRAPHVIZ();
     // 3000 edges over 10 nodes: hundreds of repeats and self-loops, all kept.
     for (int m : {10, 1000000}) {
-        auto [out, status] = shell(std::string(randgraph_path()) + " 3000 " + std::to_string(m) + " | gc -e");
+        auto [out, status] = shell(to_reader("3000 " + std::to_string(m), "gc -e"));
         EXPECT_EQ(status, 0);
         EXPECT_EQ(std::stoi(out), 3000) << out;
     }
-    auto [out, status] = shell(std::string(randgraph_path()) + " 0 5 | gc -e -n");
+    auto [out, status] = shell(to_reader("0 5", "gc -e -n"));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out.substr(0, out.find(" G")), "       0       0");
 }
@@ -41,7 +49,7 @@ TEST(DotReader, LaysOutASmallGraphWithoutComplaint)
     char svg[] = "/tmp/randgraph-dot-XXXXXX";
     close(mkstemp(svg));
     // Standard output to the file, so the pipe carries dot's standard error alone.
-    auto [err, status] = shell(std::string(randgraph_path()) + " 12 8 | dot -Tsvg -o " + svg + " 2>&1");
+    auto [err, status] = shell(to_reader("12 8", "dot -Tsvg -o " + std::string(svg) + " 2>&1"));
     std::ifstream in(svg);
     std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     unlink(svg);

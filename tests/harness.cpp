@@ -13,6 +13,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +34,8 @@ const char *pipe_size_library() { return RANDGRAPH_PIPE_SIZE; }
 const char *argc_zero_library() { return RANDGRAPH_ARGC_ZERO; }
 
 const char *peak_memory_library() { return RANDGRAPH_PEAK_MEMORY; }
+
+const char *pin_time_library() { return RANDGRAPH_PIN_TIME; }
 
 const char *faketime_library() { return RANDGRAPH_FAKETIME[0] ? RANDGRAPH_FAKETIME : nullptr; }
 
@@ -88,15 +92,21 @@ testing::AssertionResult same_graph(const std::string &got, const std::string &w
            << " bytes, want " << want.size() << ")";
 }
 
-std::pair<std::string, int> shell(const std::string &command)
+std::pair<std::string, int> shell(const std::string &command, size_t max_output)
 {
     std::FILE *p = popen(command.c_str(), "r");
     if (!p)
         std::abort();
     std::string out;
     char buf[4096];
-    for (size_t got; (got = std::fread(buf, 1, sizeof buf, p)) > 0;)
+    for (size_t got; (got = std::fread(buf, 1, sizeof buf, p)) > 0;) {
         out.append(buf, got);
+        if (out.size() > max_output) {
+            ADD_FAILURE() << "the command wrote more than the " << max_output
+                          << " bytes its check needs: " << command;
+            break;
+        }
+    }
     const int status = pclose(p);
     return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
@@ -118,7 +128,9 @@ long long utc_seconds(const char *when)
 std::string expected_graph(unsigned seed, int n, int m)
 {
     std::string s = "graph G\n{\n   node [shape=\"circle\"]\n";
-    s.reserve(s.size() + static_cast<size_t>(n > 0 ? n : 0) * 24 + 2);
+    // Room for the longest lines, "   2147483647 -- 2147483647\n": the
+    // graph is never copied as it grows, nor held twice.
+    s.reserve(s.size() + static_cast<size_t>(n > 0 ? n : 0) * 28 + 2);
     std::srand(seed);
     char line[64];
     for (int i = 0; i < n; ++i) {
@@ -128,6 +140,15 @@ std::string expected_graph(unsigned seed, int n, int m)
     }
     s += "}\n";
     return s;
+}
+
+bool can_fix_addresses()
+{
+    const int old = personality(0xffffffff);
+    if (old < 0 || personality(static_cast<unsigned long>(old) | ADDR_NO_RANDOMIZE) < 0)
+        return false;
+    personality(static_cast<unsigned long>(old));
+    return true;
 }
 
 std::string new_log()
@@ -152,13 +173,15 @@ static double now()
 
 RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &opt)
 {
+    // What the child's environment sets, each in place of an inherited
+    // variable of its name: the C library reads the first of a name, so a
+    // TZ of the caller's would win over the TZ=UTC that faketime needs.
     std::vector<std::string> env;
-    for (char **e = environ; *e; ++e)
-        if (std::strncmp(*e, "FAKETIME", 8) != 0 && std::strncmp(*e, "LD_PRELOAD=", 11) != 0)
-            env.emplace_back(*e);
+    const char *asan = std::getenv("ASAN_OPTIONS");
     // A sanitizer runtime must come first in the link order; with libfaketime
     // preloaded it no longer does, which is harmless here.
-    env.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0" + opt.asan_options);
+    env.emplace_back("ASAN_OPTIONS=" + std::string(asan ? asan : "") + (asan ? ":" : "") +
+                     "verify_asan_link_order=0" + opt.asan_options);
     std::string preload;
     if (opt.fake_time) {
         preload = faketime_library();
@@ -170,6 +193,15 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
     if (!preload.empty())
         env.emplace_back("LD_PRELOAD=" + preload);
     env.insert(env.end(), opt.extra_env.begin(), opt.extra_env.end());
+    const size_t own = env.size();
+    for (char **e = environ; *e; ++e) {
+        const size_t name = std::strcspn(*e, "=");
+        const bool set =
+            std::any_of(env.begin(), env.begin() + static_cast<std::ptrdiff_t>(own),
+                        [&](const std::string &v) { return v.compare(0, name + 1, *e, name + 1) == 0; });
+        if (!set && std::strncmp(*e, "FAKETIME", 8) != 0 && std::strncmp(*e, "LD_PRELOAD=", 11) != 0)
+            env.emplace_back(*e);
+    }
 
     std::vector<char *> cargv, cenv;
     for (auto &a : argv)
@@ -184,6 +216,14 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
         std::abort();
     if (opt.pipe_size >= 0 && fcntl(outp[1], F_SETPIPE_SZ, static_cast<int>(opt.pipe_size)) != opt.pipe_size)
         std::abort();
+    // A file sealed against writes refuses each one with EPERM, as the
+    // system itself says no.
+    int sealed = -1;
+    if (opt.sealed_stdout) {
+        sealed = memfd_create("randgraph-stdout", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (sealed < 0 || fcntl(sealed, F_ADD_SEALS, F_SEAL_WRITE) != 0)
+            std::abort();
+    }
     double start = now();
     pid_t pid = fork();
     if (pid < 0)
@@ -195,7 +235,7 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
                 _exit(126);
             dup2(fd, STDOUT_FILENO);
         } else {
-            dup2(outp[1], STDOUT_FILENO);
+            dup2(sealed >= 0 ? sealed : outp[1], STDOUT_FILENO);
         }
         if (opt.close_stdout)
             close(STDOUT_FILENO);
@@ -213,13 +253,19 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
             if (setrlimit(RLIMIT_CPU, &lim) != 0)
                 _exit(126);
         }
+        if (opt.fixed_addresses &&
+            personality(static_cast<unsigned long>(personality(0xffffffff)) | ADDR_NO_RANDOMIZE) < 0)
+            _exit(126);
         execve(randgraph_path(), cargv.data(), cenv.data());
         _exit(127);
     }
     close(outp[1]);
     close(errp[1]);
+    if (sealed >= 0)
+        close(sealed);
 
     RunResult r;
+    r.out.reserve(static_cast<size_t>(opt.max_output) + 1);
     // The child's CPU clock, read as its first output arrives: how much
     // work came before it, whatever else the machine is doing.
     clockid_t cpu_clock;
@@ -246,13 +292,20 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
             timespec used{-1, 0};
             if (k == 0 && r.out.empty() && clock_gettime(cpu_clock, &used) != 0)
                 used.tv_sec = -1;
-            ssize_t got = read(fd, buf, sizeof buf);
+            // Of standard output, no more than one byte past the bound.
+            const size_t room = k == 0 ? static_cast<size_t>(opt.max_output) + 1 - r.out.size() : sizeof buf;
+            ssize_t got = read(fd, buf, std::min(room, sizeof buf));
             if (got > 0 && k == 0 && r.out.empty() && used.tv_sec >= 0)
                 r.cpu_at_first_output =
                     static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
             if (got > 0)
                 (k == 0 ? r.out : r.err).append(buf, static_cast<size_t>(got));
-            if (got <= 0 ||
+            if (k == 0 && static_cast<long>(r.out.size()) > opt.max_output) {
+                ADD_FAILURE() << "the program wrote more than the " << opt.max_output
+                              << " bytes its check needs; it was stopped there";
+                kill(pid, SIGKILL);
+            }
+            if (got <= 0 || static_cast<long>(r.out.size()) > opt.max_output ||
                 (k == 0 && opt.read_limit >= 0 && static_cast<long>(r.out.size()) >= opt.read_limit)) {
                 if (k == 0 && !opt.stdout_path)
                     r.pipe_size = fcntl(fd, F_GETPIPE_SZ);

@@ -10,15 +10,18 @@
 struct RunOptions {
     const char *fake_time = nullptr;     // frozen clock for the child, UTC, "YYYY-MM-DD hh:mm:ss"
     const char *stdout_path = nullptr;   // send standard output to this file instead of a pipe
+    bool sealed_stdout = false;          // standard output on a memfd sealed against writes (EPERM)
     bool close_stdout = false;           // start the child with standard output closed
     bool ignore_sigpipe = false;         // start the child with SIGPIPE ignored
     long file_size_limit = -1;           // RLIMIT_FSIZE in bytes, SIGXFSZ ignored (-1: none)
     long cpu_limit = -1;                 // RLIMIT_CPU in seconds, past which the child is killed (-1: none)
     const char *preload = nullptr;       // a further library to preload into the child
     long read_limit = -1;                // close the pipe after reading this many bytes (-1: read all)
+    long max_output = 1 << 20;           // bytes the check needs: one more ends the child and the test fails
     long pipe_size = -1;                 // make the standard output pipe this size first (-1: the system's)
+    bool fixed_addresses = false;        // start the child without address randomisation
     double timeout = 60;                 // seconds before the child is killed
-    std::vector<std::string> extra_env;  // NAME=VALUE added to the environment
+    std::vector<std::string> extra_env;  // NAME=VALUE set in the environment, in place of an inherited one
     std::string asan_options;            // more ASAN_OPTIONS for a sanitized build, each ":NAME=VALUE"
 };
 
@@ -34,7 +37,10 @@ struct RunResult {
 
 // Run randgraph with argv exactly as given: argv[0] is what the program sees
 // as its name; an empty vector passes no arguments at all, which Linux 5.18
-// and later turn into one empty argv[0].
+// and later turn into one empty argv[0].  Of standard output it keeps no
+// more than opt.max_output bytes: where the program writes more, it is
+// killed and the test fails, saying so, so that a fault that writes for ever
+// fails small and fast.
 RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &opt = {});
 
 // The program's path, as built.
@@ -58,17 +64,26 @@ const char *write_errors_library();
 const char *write_log_library();
 
 // The tests' own preload library that makes standard output's pipe read as
-// PIPE_SIZE bytes and logs the size the program left it at to the file
-// PIPE_SIZE_LOG names (pipe_size.c).
+// PIPE_SIZE bytes, or refuses to set its size with the error
+// PIPE_SIZE_REFUSED names, and logs the size the program left it at to the
+// file PIPE_SIZE_LOG names (pipe_size.c).
 const char *pipe_size_library();
 
 // The tests' own preload library that starts the program's main with argc 0
 // and argv {NULL} (argc_zero.c).
 const char *argc_zero_library();
 
+// The tests' own preload library that pins the clock at the epoch second
+// PIN_TIME names, whatever TZ says (pin_time.c).
+const char *pin_time_library();
+
 // The tests' own preload library that writes the program's peak resident
 // size at exit to the file PEAK_MEMORY_LOG names (peak_memory.c).
 const char *peak_memory_library();
+
+// Whether this system lets a process start a program without address
+// randomisation (personality(2), which a container may forbid).
+bool can_fix_addresses();
 
 // A new empty file, for a preload library's log.
 std::string new_log();
@@ -94,8 +109,9 @@ const std::vector<int> &pinned_moduli();
 testing::AssertionResult same_graph(const std::string &got, const std::string &want);
 
 // Run a shell command line: its standard output, and its exit status (-1
-// when a signal ended it).
-std::pair<std::string, int> shell(const std::string &command);
+// when a signal ended it).  Past max_output bytes the test fails, saying
+// so, and the pipe is closed, which ends a command that writes for ever.
+std::pair<std::string, int> shell(const std::string &command, size_t max_output = 1 << 20);
 
 // Whether a program is on PATH.
 bool have_program(const char *name);

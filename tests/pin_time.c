@@ -1,4 +1,5 @@
-/* Test-only preload library: the clock pinned at the second PIN_TIME names,
+/* Test-only preload library: the clock pinned at the epoch second PIN_TIME
+ * names, whatever TZ says (libfaketime reads the time it is given in TZ), and
  * for programs run under qemu-user, where libfaketime cannot reach (Debian 13
  * builds qemu-user as a static program).  Built with a 64-bit time_t, so on 32-bit glibc
  * these are the 64-bit clock calls, __time64 and __clock_gettime64, that a

@@ -3,9 +3,12 @@
  * would read where the system forbids this process to make one (pipe sizes
  * past pipe-max-size need CAP_SYS_RESOURCE).  At exit, the size the pipe
  * was left at, as the program last read or set it, is written to the file
- * PIPE_SIZE_LOG names.  Never linked into the program; the tests preload
+ * PIPE_SIZE_LOG names.  Where PIPE_SIZE_REFUSED is set, setting the size
+ * fails with that error number and changes nothing, as the system refuses
+ * a user past /proc/sys/fs/pipe-user-pages-soft (EPERM).  Never linked into the program; the tests preload
  * it. */
 #define _GNU_SOURCE
+#include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -21,6 +24,10 @@ static int pipe_fcntl(int fd, int cmd, long arg)
         size = atol(getenv("PIPE_SIZE"));
     if (fd == STDOUT_FILENO && cmd == F_GETPIPE_SZ && size >= 0)
         return (int)size;
+    if (fd == STDOUT_FILENO && cmd == F_SETPIPE_SZ && getenv("PIPE_SIZE_REFUSED")) {
+        errno = atoi(getenv("PIPE_SIZE_REFUSED"));
+        return -1;
+    }
     const long r = syscall(SYS_fcntl, fd, cmd, arg);
     if (fd == STDOUT_FILENO && cmd == F_SETPIPE_SZ && r >= 0)
         size = r;

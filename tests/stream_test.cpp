@@ -10,12 +10,14 @@
 namespace {
 
 // The peak resident size in KiB of randgraph N 1000000 into /dev/null, as
-// the program's own process counts it (peak_memory.c).
-long peak_kib(const char *n)
+// the program's own process counts it (peak_memory.c), started at fixed
+// addresses where fixed is set.
+long peak_kib(const char *n, bool fixed)
 {
     const std::string log = new_log();
     RunOptions opt;
     opt.stdout_path = "/dev/null";
+    opt.fixed_addresses = fixed;
     opt.preload = peak_memory_library();
     opt.extra_env = {"PEAK_MEMORY_LOG=" + log};
     // A sanitized build's fake stacks, for use after return (on by default
@@ -33,24 +35,35 @@ long peak_kib(const char *n)
 }
 
 // Both runs fill the buffer, so its pages count in each.  The larger makes
-// some 8,000 more writes: 64 bytes kept at each would add 500 KiB.  The
-// bound is above the spread that the pages of the program's code and
-// libraries give from run to run, as address randomisation places them
-// (the commit that set it has the figures).
+// some 7,500 more writes: the smallest block malloc gives, 32 bytes, kept
+// at each would add 240 KiB.  Started at fixed addresses, the program
+// touches the same pages from run to run, and the bound is four pages.
+// Where the system forbids that, the bound is above the spread that
+// address randomisation gives, which such a block per write stays under
+// (the commits that set them have the figures), and a line says so.
 TEST(Stream, PeakMemoryDoesNotGrowWithEdges)
 {
-    const long few = peak_kib("1000000"), many = peak_kib("100000000");
-    EXPECT_LE(many, few + 256) << "peak resident size " << few << " KiB at 10^6 edges, " << many
-                               << " KiB at 10^8";
+    const bool fixed = can_fix_addresses();
+    const long bound = fixed ? 16 : 256;  // KiB
+    if (!fixed)
+        say_left_out("stream_test", "Stream.PeakMemoryDoesNotGrowWithEdges at fixed addresses, which this "
+                                    "system forbids; held to " +
+                                        std::to_string(bound) + " KiB of growth instead");
+    const long few = peak_kib("1000000", fixed), many = peak_kib("100000000", fixed);
+    EXPECT_LE(many, few + bound) << "peak resident size " << few << " KiB at 10^6 edges, " << many
+                                 << " KiB at 10^8";
 }
 
-// The first bytes of the largest graph arrive before the program has done
-// any work that grows with n: by then it has used less CPU time than the
-// bound, far below what even drawing its 2^31 - 1 edges once would cost.
-// CPU time, not the clock, so that a loaded machine does not move it; and
-// the program cannot run far ahead, since it waits once the pipe is full.
-// Then the reader takes 4096 bytes and goes away, and SIGPIPE ends the run.
-TEST(Stream, OutputStartsBeforeWorkThatGrowsWithNAndStopsWithThePipe)
+// The first bytes of the largest graph arrive before the program has drawn
+// its edges: by then it has used less CPU time than the bound.  The bound
+// is many times the program's start, sanitized or not, and a fraction of
+// what drawing all 2^31 - 1 edges costs, so it holds a program that draws
+// or writes out every edge before its first output; one that did a small
+// part of that first would pass.  CPU time, not the clock, so that a loaded
+// machine does not move it; and the program cannot run far ahead, since it
+// waits once the pipe is full.  Then the reader takes 4096 bytes and goes
+// away, and SIGPIPE ends the run.
+TEST(Stream, OutputStartsBeforeTheEdgesAreDrawnAndStopsWithThePipe)
 {
     const double bound = 0.25;  // CPU seconds
     RunOptions opt;

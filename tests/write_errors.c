@@ -1,6 +1,7 @@
 /* Test-only preload library: writes to standard output fail with the error
  * number WRITE_ERROR names, from the write numbered WRITE_ERROR_AT on (0,
- * the first, when unset).  EINTR alone is transient, as a signal that
+ * the first, when unset), and WRITE_ERROR_FOR of them where it is set: the
+ * later ones go through, as after a failure that passes.  EINTR alone is transient, as a signal that
  * arrives before any byte went through: every other write fails with it
  * and the next is let through, so a program that retries loses nothing.
  * Where WRITE_TAKES_NOTHING is set, that many of the writes to standard
@@ -19,11 +20,11 @@ ssize_t write(int fd, const void *buf, size_t len)
 {
     static long calls, nothing;
     const char *error = getenv("WRITE_ERROR"), *at = getenv("WRITE_ERROR_AT"),
-               *takes_nothing = getenv("WRITE_TAKES_NOTHING");
+               *count = getenv("WRITE_ERROR_FOR"), *takes_nothing = getenv("WRITE_TAKES_NOTHING");
     if (fd == STDOUT_FILENO && error) {
         const int e = atoi(error);
-        const long call = calls++;
-        if (e == EINTR ? call % 2 == 0 : call >= (at ? atol(at) : 0)) {
+        const long call = calls++, first = at ? atol(at) : 0;
+        if (e == EINTR ? call % 2 == 0 : call >= first && (!count || call < first + atol(count))) {
             errno = e;
             return -1;
         }
