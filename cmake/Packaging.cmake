@@ -131,7 +131,8 @@ function(debian_changelog markdown output)
         set(newest ${version})
         set(RANDGRAPH_DATE "${month}" PARENT_SCOPE)
       endif()
-    elseif(line MATCHES "^## ")
+    elseif(line MATCHES "^## [0-9]")
+      # A version's heading without its day; other headings are prose.
       message(FATAL_ERROR "${markdown}: the heading '${line}' is neither '## VERSION (YYYY-MM-DD)' nor "
                           "'## VERSION (Unreleased, YYYY-MM-DD)'")
     elseif(line MATCHES "^- (.*)")
