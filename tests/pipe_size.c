@@ -5,8 +5,8 @@
  * was left at, as the program last read or set it, is written to the file
  * PIPE_SIZE_LOG names.  Where PIPE_SIZE_REFUSED is set, setting the size
  * fails with that error number and changes nothing, as the system refuses
- * a user past /proc/sys/fs/pipe-user-pages-soft (EPERM).  Never linked into the program; the tests preload
- * it. */
+ * a user past /proc/sys/fs/pipe-user-pages-soft (EPERM).  Never linked into
+ * the program; the tests preload it. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>

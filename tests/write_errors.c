@@ -1,9 +1,10 @@
 /* Test-only preload library: writes to standard output fail with the error
  * number WRITE_ERROR names, from the write numbered WRITE_ERROR_AT on (0,
  * the first, when unset), and WRITE_ERROR_FOR of them where it is set: the
- * later ones go through, as after a failure that passes.  EINTR alone is transient, as a signal that
- * arrives before any byte went through: every other write fails with it
- * and the next is let through, so a program that retries loses nothing.
+ * later ones go through, as after a failure that passes.  EINTR alone is
+ * transient, as a signal that arrives before any byte went through: every
+ * other write fails with it and the next is let through, so a program that
+ * retries loses nothing.
  * Where WRITE_TAKES_NOTHING is set, that many of the writes to standard
  * output that get that far return 0 without writing, errno untouched, and
  * the rest go through.
