@@ -1,7 +1,6 @@
 # Run by cpack once the files are staged and before it packs them: every
-# staged directory gets the installs' modes, whatever the umask it was made
-# under (dpkg keeps a package's modes, so 0700 under a umask of 077 would
-# leave its directories unreadable to everybody else).
+# staged directory gets the installs' modes (Packaging.cmake says why),
+# whatever the umask it was made under.
 file(GLOB_RECURSE staged LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
 foreach(path IN LISTS staged)
   if(IS_DIRECTORY "${path}")

@@ -17,6 +17,9 @@
 #
 # With TRIPLE QEMU after those, the one target, against this machine's
 # graphs already in WORK_DIR/want: how the whole test runs each.
+#
+# Under qemu-user a 32-bit target first reserves 4 GB of address space: under
+# `ulimit -v`, allow this test and the release test 4.5 GB.
 set -euo pipefail
 test_name=cross
 # shellcheck source=tests/common.sh

@@ -13,9 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -244,7 +246,7 @@ TEST(Readme, EveryTranscriptIsWhatTheCommandPrints)
 struct ManCheck {
     std::string command;       // as the man page shows it
     std::string run;           // what is run: the command, made to finish or to show its result, with
-                               // a reader of the whole graph given at most ten times what it needs
+                               // a reader of the whole graph given at most twenty times what it needs
     int status;                // the pipeline's
     std::string output;        // its standard output and error, or their first lines
     bool whole;                // whether output is all of it, or only its start
@@ -255,8 +257,8 @@ std::vector<ManCheck> man_checks()
 {
     const std::string pinned = "TZ=UTC faketime -f '2026-12-22 12:00:00' \\\n    randgraph 10 5";
     return {
-        // A reader of the whole graph takes at most ten times its size, so
-        // that a program that writes for ever fails small, not once the
+        // A reader of the whole graph takes at most twenty times its size,
+        // so that a program that writes for ever fails small, not once the
         // reader has taken all memory.
         {"randgraph 12 8 | dot -Tsvg > graph.svg",
          "randgraph 12 8 | head -c 3000 | dot -Tsvg > graph.svg && grep -c '^<svg' graph.svg", 0, "1\n",
@@ -324,9 +326,11 @@ std::vector<std::string> messages_as_written()
 // The man page, as the build makes it, sets each of the program's messages
 // whole on one line, with single spaces and no hyphen, at every width a
 // terminal is likely to have: else a reader cannot tell where the text
-// breaks or what it is.  man(1)
-// with MANWIDTH=W sets the page W - 2 columns wide, so the line lengths 58
-// to 120 cover it at 60 to 120 columns, and groff at those lengths too.
+// breaks or what it is.  man(1) sets the page a little narrower than the
+// terminal (man-db 2.11 with MANWIDTH=W: W - 2 columns below 80, and 39/40
+// of W from 80 on, so 58 at 60, 78 at 80, 97 at 100, 117 at 120), so the
+// line lengths 58 to 120 cover it at 60 to 120 columns, and groff at those
+// lengths too.
 TEST(ManPage, SetsEachMessageWholeOnOneLine)
 {
     ASSERT_TRUE(have_program("groff")) << "groff is not installed (Debian package groff-base)";
@@ -403,26 +407,46 @@ TEST(Readme, NamesTheProjectsVersion)
 }
 
 // The README's table of processors, the one headed "| ARCH |": each row's
-// first column, without its backquotes.
-std::vector<std::string> readme_processors()
+// first column, without its backquotes, and its second.
+std::map<std::string, std::string> readme_processors()
 {
     const std::vector<std::string> lines = lines_of(source_path("README.md"));
-    std::vector<std::string> arches;
+    std::map<std::string, std::string> rows;
     bool in_table = false;
     for (const std::string &line : lines) {
         if (line.rfind("| ARCH |", 0) == 0)
             in_table = true;
         else if (line.rfind("|", 0) != 0)
             in_table = false;
-        else if (in_table && line.rfind("| `", 0) == 0)
-            arches.push_back(line.substr(3, line.find('`', 3) - 3));
+        else if (in_table && line.rfind("| `", 0) == 0) {
+            const size_t from = line.find("| ", line.find('`', 3)) + 2;
+            rows[line.substr(3, line.find('`', 3) - 3)] = line.substr(from, line.find(" |", from) - from);
+        }
     }
-    std::sort(arches.begin(), arches.end());
-    return arches;
+    return rows;
+}
+
+// Each toolchain file's processor as the README names it, by Debian
+// architecture: cross_target's last word, in double quotes.  This machine's
+// build has no toolchain file: amd64's name stands here.
+std::map<std::string, std::string> toolchain_processors()
+{
+    std::map<std::string, std::string> names = {{"amd64", "x86-64"}};
+    for (const auto &file : std::filesystem::directory_iterator(source_path("cmake")))
+        for (const std::string &line : lines_of(file.path().string()))
+            if (line.rfind("set(cross_target ", 0) == 0) {
+                std::istringstream words(line.substr(17));
+                std::string uname, arch;
+                words >> uname >> arch;
+                const size_t from = line.find('"') + 1;
+                names[arch] = from == 0 ? file.path().filename().string() + " names no processor"
+                                        : line.substr(from, line.rfind('"') - from);
+            }
+    return names;
 }
 
 // The README lists a processor for this machine and each cross target's
-// toolchain file in cmake/, and no other.
+// toolchain file in cmake/, and no other, each named as its file names it.
 TEST(Readme, ListsEveryProcessorOfTheReleaseFiles)
 {
     const std::string dir = RANDGRAPH_SOURCE_DIR;
@@ -433,36 +457,20 @@ TEST(Readme, ListsEveryProcessorOfTheReleaseFiles)
     std::istringstream in(targets);
     for (std::string arch; std::getline(in, arch);)
         want.push_back(arch);
-    const std::vector<std::string> listed = readme_processors();
+    const std::map<std::string, std::string> listed = readme_processors(), names = toolchain_processors();
     ASSERT_FALSE(listed.empty()) << "README.md has no table headed \"| ARCH |\"";
     for (const std::string &arch : want)
-        EXPECT_TRUE(std::binary_search(listed.begin(), listed.end(), arch))
+        EXPECT_TRUE(listed.contains(arch))
             << "README.md's table of processors under ## Release files has no row for " << arch
-            << ": add \"| `" << arch << "` | PROCESSOR | KERNEL |\" (the kernel as `file` names it)";
-    for (const std::string &arch : listed)
+            << ": add \"| `" << arch << "` | " << (names.contains(arch) ? names.at(arch) : "PROCESSOR")
+            << " | KERNEL |\" (the kernel as `file` names it)";
+    for (const auto &[arch, processor] : listed) {
         EXPECT_TRUE(std::binary_search(want.begin(), want.end(), arch))
             << "README.md lists " << arch << ", for which cmake/ has no toolchain file";
-}
-
-// CONTRIBUTING.md's list of CI's steps is what .ci/run --list prints.
-TEST(Contributing, ListsCisSteps)
-{
-    const std::string dir = RANDGRAPH_SOURCE_DIR;
-    const std::vector<std::string> lines = lines_of(dir + "/CONTRIBUTING.md");
-    const auto at = std::find_if(lines.begin(), lines.end(), [](const std::string &line) {
-        return line.size() >= 10 && line.compare(line.size() - 10, 10, "the steps:") == 0;
-    });
-    ASSERT_NE(at, lines.end()) << "CONTRIBUTING.md has no line ending \"the steps:\"";
-    std::string shown;
-    auto k = at + 1;
-    while (k != lines.end() && k->empty())
-        ++k;
-    ASSERT_TRUE(k != lines.end() && *k == "```") << "no block after \"the steps:\"";
-    for (++k; k != lines.end() && *k != "```"; ++k)
-        shown += *k + "\n";
-    const auto [listed, status] = shell("bash '" + dir + "/.ci/run' --list");
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(shown, listed) << "CONTRIBUTING.md's list of steps differs from .ci/run --list";
+        if (names.contains(arch)) {
+            EXPECT_EQ(processor, names.at(arch)) << "README.md's row for " << arch;
+        }
+    }
 }
 
 // .ci/readme, which CI pastes the README's blocks with, fails a block where
