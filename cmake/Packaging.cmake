@@ -41,8 +41,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
                                                 WORLD_READ WORLD_EXECUTE)
 set(CPACK_RANDGRAPH_DIR_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 
-# The time that dates every file made here, and the packages' time stamps,
-# which cpack reads below: scripts/source-date says which.
+# The time that dates every file made here, which scripts/source-date
+# gives; cpack dates the packages by it too (above).
 include(${PROJECT_SOURCE_DIR}/scripts/source-date)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 source_date(RANDGRAPH_SOURCE_DATE ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
