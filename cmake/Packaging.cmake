@@ -25,6 +25,10 @@ if(DEFINED CPACK_RANDGRAPH_SYSTEM)
   elseif(CPACK_GENERATOR STREQUAL "TGZ" AND NOT CPACK_RANDGRAPH_SYSTEM STREQUAL "Windows")
     message(FATAL_ERROR "no tarball from the build tree: the Linux tarball is scripts/release's")
   endif()
+  # Every time stamp in the package the tree's, unless the builder sets one.
+  if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(ENV{SOURCE_DATE_EPOCH} ${CPACK_RANDGRAPH_SOURCE_DATE})
+  endif()
   return()
 endif()
 
@@ -37,112 +41,47 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
                                                 WORLD_READ WORLD_EXECUTE)
 set(CPACK_RANDGRAPH_DIR_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 
-# The time of the commit built, for an unreleased entry's dates:
-# commit_time(VAR FALLBACK).  SOURCE_DATE_EPOCH where the builder sets it;
-# else the source tarball's scripts/source-date, which scripts/release and
-# git archive fill in; else git's; else FALLBACK, the midnight of the day the
-# entry's heading gives, which every copy of the files has alike.  One line
-# says which was taken, and where git failed, all that git said.
-function(commit_time var fallback)
-  set(file ${PROJECT_SOURCE_DIR}/scripts/source-date)
-  set(time "")
-  if(EXISTS ${file})
-    file(STRINGS ${file} time LIMIT_COUNT 1)
-  endif()
-  if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    set(time "$ENV{SOURCE_DATE_EPOCH}")
-    if(NOT time MATCHES "^[0-9]+$")
-      message(FATAL_ERROR "SOURCE_DATE_EPOCH is '${time}', not a number of seconds since 1970: "
-                          "set it to one, or unset it to take the commit's time")
-    endif()
-    set(from "SOURCE_DATE_EPOCH, the builder's")
-  elseif(time MATCHES "^[0-9]+$")
-    set(from "scripts/source-date, the source tarball's")
-  else()
-    execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                    OUTPUT_VARIABLE time ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE
-                    ERROR_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
-    if(status STREQUAL "0" AND time MATCHES "^[0-9]+$")
-      set(from "git log")
-    else()
-      if(NOT status MATCHES "^[0-9]+$")
-        set(git "git cannot be run: ${status}")
-      else()
-        # Git's lines as one, its advice (safe.directory's command) whole.
-        string(REGEX REPLACE "[ \t]*\n[ \t\n]*" " " error "${error}")
-        set(git "git log failed with status ${status}: ${error}")
-      endif()
-      set(time ${fallback})
-      set(from "CHANGELOG.md's newest heading (${git})")
-    endif()
-  endif()
-  set(ENV{SOURCE_DATE_EPOCH} ${time})  # which string(TIMESTAMP) reads
-  string(TIMESTAMP day "%Y-%m-%d %H:%M:%S UTC" UTC)
-  if(from MATCHES "^SOURCE_DATE_EPOCH")
-    set(ENV{SOURCE_DATE_EPOCH} ${time})
-  else()
-    unset(ENV{SOURCE_DATE_EPOCH})
-  endif()
-  message(STATUS "Commit time: ${day}, from ${from}")
-  set(${var} ${time} PARENT_SCOPE)
-endfunction()
+# The time that dates every file made here, which scripts/source-date
+# gives; cpack dates the packages by it too (above).
+include(${PROJECT_SOURCE_DIR}/scripts/source-date)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+source_date(RANDGRAPH_SOURCE_DATE ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+set(CPACK_RANDGRAPH_SOURCE_DATE ${RANDGRAPH_SOURCE_DATE})
 
 # The changelog in the format Debian reads a native package's changelog.gz
-# in: one entry per "## VERSION (YYYY-MM-DD)" section of CHANGELOG.md, each
-# "- " item a "  * " item, dated at midnight UTC of the section's day.  A
-# heading "## VERSION (Unreleased, YYYY-MM-DD)" (CONTRIBUTING.md says when)
-# takes the day of the commit built, or where no copy knows it, its own.
-# RANDGRAPH_DATE, the man page's, is the newest entry's month; that entry
-# must be the project's version.
+# in: one entry per version heading of CHANGELOG.md, each "- " item a "  * "
+# item, dated at midnight UTC of the heading's day, the newest at the day of
+# RANDGRAPH_SOURCE_DATE.  RANDGRAPH_DATE, the man page's, is that day's
+# month.  The newest entry must be the project's version.
 function(debian_changelog markdown output)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${markdown})
   file(STRINGS ${markdown} lines ENCODING UTF-8)
   set(text "")
   set(trailer "")
   set(newest "")
   set(builders "$ENV{SOURCE_DATE_EPOCH}")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^## ([0-9][^ ]*) \\((Unreleased, )?([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
-      set(version ${CMAKE_MATCH_1})
-      set(unreleased "${CMAKE_MATCH_2}")
-      set(y ${CMAKE_MATCH_3})
-      set(m ${CMAKE_MATCH_4})
-      set(d ${CMAKE_MATCH_5})
-      # Days since 1970-01-01, the year counted from March, so that a leap
-      # day comes last.
-      if(m LESS 3)
-        math(EXPR y "${y} - 1")
-      endif()
-      math(EXPR days "365 * ${y} + ${y} / 4 - ${y} / 100 + ${y} / 400")
-      math(EXPR days "${days} + (153 * ((${m} + 9) % 12) + 2) / 5 + ${d} - 719469")
-      if(unreleased)
-        math(EXPR midnight "${days} * 86400")
-        commit_time(time ${midnight})
-        math(EXPR days "${time} / 86400")
-      endif()
-      math(EXPR midnight "${days} * 86400")
-      set(ENV{SOURCE_DATE_EPOCH} ${midnight})  # which string(TIMESTAMP) reads
-      string(TIMESTAMP date "%a, %d %b %Y" UTC)
-      string(TIMESTAMP month "%B %Y" UTC)
-      set(ENV{SOURCE_DATE_EPOCH} "${builders}")
-      string(APPEND text "${trailer}${PROJECT_NAME} (${version}) unstable; urgency=medium\n\n")
-      set(trailer "\n -- ${RANDGRAPH_MAINTAINER}  ${date} 00:00:00 +0000\n\n")
+    changelog_heading(${markdown} "${line}" version midnight)
+    if(version)
       if(newest STREQUAL "")
         set(newest ${version})
-        set(RANDGRAPH_DATE "${month}" PARENT_SCOPE)
+        set(midnight ${RANDGRAPH_SOURCE_DATE})
       endif()
-    elseif(line MATCHES "^## [0-9]")
-      # A version's heading without its day; other headings are prose.
-      message(FATAL_ERROR "${markdown}: the heading '${line}' is neither '## VERSION (YYYY-MM-DD)' nor "
-                          "'## VERSION (Unreleased, YYYY-MM-DD)'")
+      set(ENV{SOURCE_DATE_EPOCH} ${midnight})  # which string(TIMESTAMP) reads
+      string(TIMESTAMP date "%a, %d %b %Y" UTC)
+      string(APPEND text "${trailer}${PROJECT_NAME} (${version}) unstable; urgency=medium\n\n")
+      set(trailer "\n -- ${RANDGRAPH_MAINTAINER}  ${date} 00:00:00 +0000\n\n")
     elseif(line MATCHES "^- (.*)")
       string(APPEND text "  * ${CMAKE_MATCH_1}\n")
     elseif(line MATCHES "^  +(.*)")
       string(APPEND text "    ${CMAKE_MATCH_1}\n")
     endif()
   endforeach()
+  set(ENV{SOURCE_DATE_EPOCH} ${RANDGRAPH_SOURCE_DATE})
+  string(TIMESTAMP month "%B %Y" UTC)
+  set(ENV{SOURCE_DATE_EPOCH} "${builders}")
+  set(RANDGRAPH_DATE "${month}" PARENT_SCOPE)
   if(NOT newest STREQUAL PROJECT_VERSION)
-    message(FATAL_ERROR "${markdown}: the newest entry is '${newest}', the project's version ${PROJECT_VERSION}")
+    message(FATAL_ERROR "${markdown}: the newest entry is '${newest}', not the project's version ${PROJECT_VERSION}")
   endif()
   string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
   file(WRITE ${output} "${text}${trailer}")

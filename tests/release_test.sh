@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Every file of a release, tested as its user runs it: scripts/release run
-# twice, in two clones of this commit (the second as an unprivileged user,
-# where the test runs as root), must give the same SHA256SUMS, which
-# sha256sum -c accepts and which lists exactly the files beside it; the
-# README's commands for the release files run among them.  Then: each Linux
+# twice, in a clone of this commit and in one with a commit dated years
+# later on top (the second as an unprivileged user, where the test runs as
+# root), must give the same bytes but for the commit that the buildinfo and
+# the source tarball's scripts/source-commit name; SHA256SUMS passes
+# sha256sum -c and lists exactly the files beside it; the README's commands
+# for the release files run among them.  Then: each Linux
 # tarball unpacked, its program's kernel the one the README names, and the
 # program run under qemu-user at the pinned seconds and moduli against this
 # machine's build (where libfaketime cannot reach into qemu-user, as on
@@ -46,6 +48,9 @@ git clone -q "$src" "$second/clone2"
 for clone in "$work/clone1" "$second/clone2"; do
     git -C "$clone" checkout -q "$commit"
 done
+GIT_COMMITTER_DATE='2031-06-15 12:00:00 +0000' git -C "$second/clone2" -c user.name=test -c user.email=test@example.org \
+    commit -q --allow-empty --date='2031-06-15 12:00:00 +0000' -m 'A commit years later'
+later=$(git -C "$second/clone2" rev-parse HEAD)
 "$work/clone1/scripts/release" "$work/out1" >/dev/null || fail "scripts/release failed"
 if [ ${#as_user[@]} -gt 0 ]; then
     mkdir -p "$second/home" "$second/out2"
@@ -54,8 +59,17 @@ fi
 (umask 0002 && "${as_user[@]}" "$second/clone2/scripts/release" "$second/out2") >/dev/null ||
     fail "scripts/release failed${as_user:+ as nobody}"
 out=$work/out1
-diff "$work/out1/SHA256SUMS" "$second/out2/SHA256SUMS" ||
-    fail "two runs of scripts/release differ${as_user:+, the second as nobody}"
+diff <(grep -v " $name\(\.tar\.gz\|\.buildinfo\)$" "$out/SHA256SUMS") \
+    <(grep -v " $name\(\.tar\.gz\|\.buildinfo\)$" "$second/out2/SHA256SUMS") ||
+    fail "two runs of scripts/release differ${as_user:+, the second as nobody}, a commit years later apart"
+diff <(sed "s/^Source-Commit: $commit\$/Source-Commit: $later/" "$out/$name.buildinfo") "$second/out2/$name.buildinfo" ||
+    fail "the two runs' $name.buildinfo differ in more than the commit"
+mkdir "$work/source1" "$work/source2"
+tar -C "$work/source1" -xzf "$out/$name.tar.gz"
+tar -C "$work/source2" -xzf "$second/out2/$name.tar.gz"
+sed -i "s/^$commit\$/$later/" "$work/source1/$name/scripts/source-commit"
+diff <(tar -tvzf "$out/$name.tar.gz") <(tar -tvzf "$second/out2/$name.tar.gz") &&
+    diff -r "$work/source1" "$work/source2" || fail "the two runs' $name.tar.gz differ in more than the commit"
 [ "$second" = "$work" ] || rm -rf "$second"
 buildinfo=$(cat "$out/$name.buildinfo")
 [[ $buildinfo == *$'\nInstalled-Build-Depends:'* && $buildinfo == *$'\n libc6-dev:'* ]] ||
