@@ -39,7 +39,7 @@ if [ "$(id -u)" = 0 ]; then
     second=$(mktemp -d /tmp/randgraph-release.XXXXXX)
     trap 'rm -rf "$second"' EXIT
     chmod 755 "$second"
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=$second/home)
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env "HOME=$second/home")
 fi
 git clone -q "$src" "$work/clone1"
 git clone -q "$src" "$second/clone2"
