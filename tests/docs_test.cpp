@@ -160,11 +160,16 @@ std::pair<std::string, int> run_command(const std::string &command,
     if (mkdir(bin.c_str(), 0700) != 0 || mkdir(run.c_str(), 0700) != 0 ||
         symlink(randgraph_path(), (bin + "/randgraph").c_str()) != 0)
         std::abort();
-    if (private_shm().empty() && command.find("faketime") != std::string::npos)
-        say_left_out("docs_test", command +
-                                      " with a /dev/shm of its own, which this system forbids (unshare " +
-                                      "--mount, and with --map-root-user): run as it is, where faketime's " +
-                                      "leftovers may meet it");
+    if (private_shm().empty() && command.find("faketime") != std::string::npos) {
+        std::string line;  // the command on one line, as the shell joins it
+        for (size_t k = 0; k < command.size(); ++k)
+            if (command.compare(k, 2, "\\\n") == 0)
+                k = command.find_first_not_of(' ', k + 2) - 1;
+            else
+                line += command[k];
+        say_left_out("docs_test", line + " in a /dev/shm of its own, which this system forbids (unshare " +
+                                      "--mount, also with --map-root-user): run as it is");
+    }
     std::vector<std::string> args = {dir, bin, run};
     args.insert(args.end(), private_shm().begin(), private_shm().end());
     args.insert(args.end(), shell_words.begin(), shell_words.end());
