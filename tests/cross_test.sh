@@ -102,7 +102,11 @@ check_target() {
     same_at_real_clock "$triple (static)" "$build" "$qemu" "$build/static/randgraph"
     # The same tree linked dynamically, for the pinned clock.
     configure_and_build "$build/dynamic" "$triple" "-DCMAKE_EXE_LINKER_FLAGS=-static-libstdc++ -static-libgcc"
-    pin=$build/pin_time.so
+    # In a plain folder of its own: LD_PRELOAD splits at spaces and colons,
+    # which the work folder's path may have.
+    pin_dir=$(mktemp -d /tmp/randgraph-pin.XXXXXX)
+    trap 'rm -rf "$pin_dir"' EXIT
+    pin=$pin_dir/pin_time.so
     "$triple-gcc" -O2 -Wall -Wextra -Werror -shared -fPIC -D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64 \
         -o "$pin" "$src/tests/pin_time.c"
     check_pinned "$triple under $qemu" "$work/want" "$build/got" guest_graph "$guest" "$build/dynamic/randgraph"

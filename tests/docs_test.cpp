@@ -20,6 +20,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -122,25 +123,65 @@ std::vector<Example> man_examples()
     return found;
 }
 
+// What runs a command where faketime's leftovers cannot meet it: with a
+// /dev/shm of its own, a tmpfs in a new mount namespace, where faketime keeps
+// its semaphores.  A killed faketime leaves them, named after its process
+// number, and a later one of that number fails ("sem_open: File exists").
+// As root, or where the system forbids that, as root of a user namespace of
+// the test's own; empty where it forbids both.
+const std::vector<std::string> &private_shm()
+{
+    static const std::vector<std::string> prefix = [] {
+        for (std::vector<std::string> p :
+             {std::vector<std::string>{"unshare", "--mount"},
+              std::vector<std::string>{"unshare", "--map-root-user", "--mount"}}) {
+            p.insert(p.end(), {"--", "sh", "-c", "mount -t tmpfs tmpfs /dev/shm && exec \"$@\"", "sh"});
+            std::vector<std::string> probe = p;
+            probe.push_back("true");
+            if (shell("\"$@\" 2>/dev/null", probe).second == 0)
+                return p;
+        }
+        return std::vector<std::string>{};
+    }();
+    return prefix;
+}
+
 // Run a command line with a shell (sh, or bash -o pipefail, which fails a
 // pipeline where any of its commands fails) in a new empty directory, the
-// built program first on PATH and then tests/bin, whose faketime steps round
-// the real one's leftovers; its standard output and error, and its status.
-std::pair<std::string, int> run_command(const std::string &command, const char *shell_line = "sh -c")
+// built program first on PATH, with a /dev/shm of its own where the system
+// lets it have one; its standard output and error, and its status.
+std::pair<std::string, int> run_command(const std::string &command,
+                                        const std::vector<std::string> &shell_words = {"sh"})
 {
+    // The program on PATH through a link in a plain folder: PATH splits at
+    // colons, and the build's folder may have one.
     char dir[] = "/tmp/randgraph-docs-XXXXXX";
     if (!mkdtemp(dir))
         std::abort();
-    std::string bin = randgraph_path();
-    bin.erase(bin.rfind('/'));
-    std::string quoted;  // the command in single quotes
-    for (char c : command)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    const std::string bin = std::string(dir) + "/bin", run = std::string(dir) + "/run";
+    if (mkdir(bin.c_str(), 0700) != 0 || mkdir(run.c_str(), 0700) != 0 ||
+        symlink(randgraph_path(), (bin + "/randgraph").c_str()) != 0)
+        std::abort();
+    if (private_shm().empty() && command.find("faketime") != std::string::npos) {
+        std::string line;  // the command on one line, as the shell joins it
+        for (size_t k = 0; k < command.size(); ++k)
+            if (command.compare(k, 2, "\\\n") == 0)
+                k = command.find_first_not_of(' ', k + 2) - 1;
+            else
+                line += command[k];
+        say_left_out("docs_test", line + " in a /dev/shm of its own, which this system forbids (unshare " +
+                                      "--mount, also with --map-root-user): run as it is");
+    }
+    std::vector<std::string> args = {dir, bin, run};
+    args.insert(args.end(), private_shm().begin(), private_shm().end());
+    args.insert(args.end(), shell_words.begin(), shell_words.end());
+    args.insert(args.end(), {"-c", command});
     // A sanitizer runtime must come first in the link order; with
     // libfaketime preloaded it no longer does, which is harmless here.
-    return shell("cd " + std::string(dir) + " && PATH='" + bin + "':'" + source_path("tests/bin") +
-                 "':\"$PATH\" ASAN_OPTIONS=verify_asan_link_order=0 timeout 60 " + shell_line + " '" +
-                 quoted + "' 2>&1; status=$?; rm -rf " + dir + "; exit $status");
+    return shell("dir=$1 bin=$2 run=$3; shift 3; cd \"$run\" && PATH=\"$bin:$PATH\" "
+                 "ASAN_OPTIONS=verify_asan_link_order=0 timeout 60 \"$@\" 2>&1; status=$?; rm -rf \"$dir\"; "
+                 "exit $status",
+                 args);
 }
 
 // Whether a line is "   A -- B" with decimal A and B, and which.
@@ -297,7 +338,7 @@ TEST(ManPage, EveryExampleDoesWhatItSays)
             say_left_out("docs_test", "the man page's " + e.command + " as it stands; " + note);
             note = "\n(" + note + ")";
         }
-        const auto [out, status] = run_command(check->run, "bash -o pipefail -c");
+        const auto [out, status] = run_command(check->run, {"bash", "-o", "pipefail"});
         EXPECT_EQ(status, check->status) << out << note;
         EXPECT_EQ(check->whole ? out : out.substr(0, check->output.size()), check->output) << note;
     }
@@ -344,8 +385,9 @@ TEST(ManPage, SetsEachMessageWholeOnOneLine)
     for (int width = 58; width <= 120; ++width) {
         const std::string length = std::to_string(width) + "n";
         // -P-cbou: plain text, without bold, underline or overstrike.
-        const auto [page, status] = shell("groff -man -Tutf8 -P-cbou -rLL=" + length + " -rLT=" + length +
-                                          " '" + RANDGRAPH_MAN_PAGE + "' 2>&1");
+        const auto [page, status] =
+            shell("groff -man -Tutf8 -P-cbou -rLL=" + length + " -rLT=" + length + " \"$1\" 2>&1",
+                  {RANDGRAPH_MAN_PAGE});
         ASSERT_EQ(status, 0) << page;
         for (size_t k = 0; k < messages.size(); ++k) {
             const std::string &message = messages[k];
@@ -451,7 +493,7 @@ TEST(Readme, ListsEveryProcessorOfTheReleaseFiles)
 {
     const std::string dir = RANDGRAPH_SOURCE_DIR;
     const auto [targets, status] =
-        shell("{ dpkg --print-architecture; '" + dir + "/scripts/cross-targets' | cut -d ' ' -f 3; } | sort");
+        shell("{ dpkg --print-architecture; \"$1/scripts/cross-targets\" | cut -d ' ' -f 3; } | sort", {dir});
     ASSERT_EQ(status, 0);
     std::vector<std::string> want;
     std::istringstream in(targets);
@@ -495,7 +537,7 @@ TEST(CiReadme, FailsABlockWhereAnyOfItsCommandsFails)
         SCOPED_TRACE(c.block);
         std::ofstream(readme) << "# A README\n\n## Block\n\n```sh\n" << c.block << "\n```\n";
         const auto [out, status] =
-            shell("README='" + readme + "' sh '" + source_path(".ci/readme") + "' run 2>&1");
+            shell("README=\"$1\" sh \"$2\" run 2>&1", {readme, source_path(".ci/readme")});
         EXPECT_EQ(status, c.status) << out;
         EXPECT_NE(out.find("\n" + c.line), std::string::npos) << out;
         EXPECT_EQ(out.find("carried on"), std::string::npos) << out;
@@ -532,8 +574,8 @@ TEST(CiReadme, ShowSaysWhyItFindsNoBlock)
                           << "## Notes\n\nNone.\n\n### A note\n\n```sh\ntrue\n```\n";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.heading);
-        const auto [err, status] = shell("README='" + readme + "' sh '" + source_path(".ci/readme") +
-                                         "' show '" + c.heading + "' 2>&1 >'" + out_file + "'");
+        const auto [err, status] = shell("README=\"$1\" sh \"$2\" show \"$3\" 2>&1 >\"$4\"",
+                                         {readme, source_path(".ci/readme"), c.heading, out_file});
         std::ifstream in(out_file);
         const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(status, c.status) << err;

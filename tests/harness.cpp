@@ -13,6 +13,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/personality.h>
 #include <sys/resource.h>
@@ -92,30 +93,50 @@ testing::AssertionResult same_graph(const std::string &got, const std::string &w
            << " bytes, want " << want.size() << ")";
 }
 
-std::pair<std::string, int> shell(const std::string &command, size_t max_output)
+std::pair<std::string, int> shell(const std::string &script, const std::vector<std::string> &args,
+                                  size_t max_output)
 {
-    std::FILE *p = popen(command.c_str(), "r");
-    if (!p)
+    // sh -c SCRIPT sh ARGS...: each argument is the script's "$1", "$2" and
+    // on, whatever characters it holds, since no path is pasted into it.
+    std::vector<char *> argv = {const_cast<char *>("sh"), const_cast<char *>("-c"),
+                                const_cast<char *>(script.c_str()), const_cast<char *>("sh")};
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    int p[2];
+    if (pipe2(p, O_CLOEXEC) != 0)
         std::abort();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, p[1], STDOUT_FILENO);
+    pid_t pid;
+    if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv.data(), environ) != 0)
+        std::abort();
+    posix_spawn_file_actions_destroy(&actions);
+    close(p[1]);
     std::string out;
     char buf[4096];
-    for (size_t got; (got = std::fread(buf, 1, sizeof buf, p)) > 0;) {
-        out.append(buf, got);
+    for (ssize_t got; (got = read(p[0], buf, sizeof buf)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            std::abort();
+        out.append(buf, static_cast<size_t>(got));
         if (out.size() > max_output) {
             ADD_FAILURE() << "the command wrote more than the " << max_output
-                          << " bytes its check needs: " << command;
+                          << " bytes its check needs: " << script;
             break;
         }
     }
-    const int status = pclose(p);
+    close(p[0]);
+    int status;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            std::abort();
     return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-bool have_program(const char *name)
-{
-    std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
+bool have_program(const char *name) { return shell("command -v \"$1\" >/dev/null 2>&1", {name}).second == 0; }
 
 long long utc_seconds(const char *when)
 {
@@ -166,6 +187,36 @@ void say_left_out(const char *name, const std::string &what)
     std::cout << name << ": left out: " << what << "\n";
 }
 
+// A path that LD_PRELOAD can hold: LD_PRELOAD splits at spaces and colons
+// and has no escape, so a library whose path has one is preloaded through a
+// link in a plain private folder of this process's, removed at its exit.
+static std::string preloadable(const std::string &library)
+{
+    if (library.find_first_of(" :") == std::string::npos)
+        return library;
+    static std::string dir;
+    static std::vector<std::pair<std::string, std::string>> links;  // each library's
+    for (const auto &[target, link] : links)
+        if (target == library)
+            return link;
+    if (dir.empty()) {
+        char name[] = "/tmp/randgraph-preload-XXXXXX";
+        if (!mkdtemp(name))
+            std::abort();
+        dir = name;
+        std::atexit([] {
+            for (const auto &link : links)
+                unlink(link.second.c_str());
+            rmdir(dir.c_str());
+        });
+    }
+    const std::string link = dir + "/" + std::to_string(links.size()) + ".so";
+    if (symlink(library.c_str(), link.c_str()) != 0)
+        std::abort();
+    links.emplace_back(library, link);
+    return link;
+}
+
 static double now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -184,12 +235,12 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
                      "verify_asan_link_order=0" + opt.asan_options);
     std::string preload;
     if (opt.fake_time) {
-        preload = faketime_library();
+        preload = preloadable(faketime_library());
         env.emplace_back(std::string("FAKETIME=") + opt.fake_time);
         env.emplace_back("TZ=UTC");
     }
     if (opt.preload)
-        preload += (preload.empty() ? "" : " ") + std::string(opt.preload);
+        preload += (preload.empty() ? "" : " ") + preloadable(opt.preload);
     if (!preload.empty())
         env.emplace_back("LD_PRELOAD=" + preload);
     env.insert(env.end(), opt.extra_env.begin(), opt.extra_env.end());

@@ -108,10 +108,13 @@ const std::vector<int> &pinned_moduli();
 // they differ, with its number, and both lengths.
 testing::AssertionResult same_graph(const std::string &got, const std::string &want);
 
-// Run a shell command line: its standard output, and its exit status (-1
-// when a signal ended it).  Past max_output bytes the test fails, saying
-// so, and the pipe is closed, which ends a command that writes for ever.
-std::pair<std::string, int> shell(const std::string &command, size_t max_output = 1 << 20);
+// Run a shell script, sh -c SCRIPT sh ARGS..., its arguments "$1" and on:
+// a path goes there, never into the script.  Its standard output, and its
+// exit status (-1 when a signal ended it).  Past max_output bytes the test
+// fails, saying so, and the pipe is closed, which ends a command that writes
+// for ever.
+std::pair<std::string, int> shell(const std::string &script, const std::vector<std::string> &args = {},
+                                  size_t max_output = 1 << 20);
 
 // Whether a program is on PATH.
 bool have_program(const char *name);

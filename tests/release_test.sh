@@ -41,7 +41,7 @@ if [ "$(id -u)" = 0 ]; then
     second=$(mktemp -d /tmp/randgraph-release.XXXXXX)
     trap 'rm -rf "$second"' EXIT
     chmod 755 "$second"
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=$second/home)
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env "HOME=$second/home")
 fi
 git clone -q "$src" "$work/clone1"
 git clone -q "$src" "$second/clone2"
@@ -210,10 +210,9 @@ echo "release: this machine's static program runs in an empty root"
 
 # faketime cannot pin a static program: two runs a second apart differ.
 static=$work/empty/randgraph
-command -v faketime >/dev/null || fail "faketime is not installed (Debian package faketime)"
 for run in a b; do
     [ "$run" = a ] || sleep 1.1
-    TZ=UTC "$src/tests/bin/faketime" -f '2026-12-22 12:00:00' "$static" 1000 1000 >"$work/static-$run" ||
+    LD_PRELOAD=$faketime_lib FAKETIME='2026-12-22 12:00:00' TZ=UTC "$static" 1000 1000 >"$work/static-$run" ||
         fail "the static program under faketime failed (status $?)"
 done
 ! cmp -s "$work/static-a" "$work/static-b" || fail "faketime pins the static program, which the README says it cannot"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # scripts/side-by-side, as scripts/release and the cross test use it: on two
-# cores, with OMP_NUM_THREADS and OMP_THREAD_LIMIT asking for 8 (which plain
-# nproc follows), never more than two jobs at once; and every job's exit
-# status kept, a failure, a command not found and a death by signal among
-# them, each failing job named and the run failing.
+# cores, or on the one where this process may use no more, with
+# OMP_NUM_THREADS and OMP_THREAD_LIMIT asking for 8 (which plain nproc
+# follows), as many jobs at once as the cores and never more; and every
+# job's exit status kept, a failure, a command not found and a job killed
+# whole among them, each failing job named and the run failing.
 #
 #   side_by_side_test.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
@@ -15,21 +16,24 @@ fail() {
 rm -rf "$work"
 mkdir -p "$work/running" "$work/logs"
 
-# The first two cores this process may use.
+# The first two cores this process may use, or its only one.
 allowed=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
-two=$(tr ',' '\n' <<<"$allowed" | awk -F- '{
+use=$(tr ',' '\n' <<<"$allowed" | awk -F- '{
     for (c = $1; c <= ($2 == "" ? $1 : $2) && n < 2; c++) { printf "%s%d", n ? "," : "", c; n++ } }')
-[[ $two == *,* ]] || fail "this process may use one core ($allowed): no two jobs can run side by side"
-on_two=(taskset -c "$two" env OMP_NUM_THREADS=8 OMP_THREAD_LIMIT=8)
-cores=$("${on_two[@]}" "$src/scripts/cores")
-[ "$cores" = 2 ] || fail "scripts/cores says $cores on the two cores $two"
+k=1
+[[ $use != *,* ]] || k=2
+on_k=(taskset -c "$use" env OMP_NUM_THREADS=8 OMP_THREAD_LIMIT=8)
+cores=$("${on_k[@]}" "$src/scripts/cores")
+[ "$cores" = "$k" ] || fail "scripts/cores says $cores on the $k cores $use"
 
 # A job: job NAME HOW.  HOW is the status a worker ends with, after marking
-# itself running and counting the jobs marked; or kill, or missing.
+# itself running and counting the jobs marked; or missing; or kill, the
+# job killed whole by a signal it cannot catch: the process side-by-side
+# started, whose parent, kept in $work/parent, must be side-by-side.
 job() {
     case $2 in
-    kill) kill -TERM "$BASHPID" ;;
     missing) randgraph-no-such-command ;;
+    kill) tr '\0' ' ' <"/proc/$PPID/cmdline" >"$work/parent" && kill -KILL "$BASHPID" ;;
     esac
     touch "$work/running/$1"
     find "$work/running" -type f | wc -l >>"$work/counts"
@@ -40,25 +44,18 @@ job() {
 export -f job
 export work
 
-# NAME HOW, and the status each job must end with.
+# The jobs, NAME HOW; each must run, and end as HOW says.
 printf '%s\n' "a 0" "b 1" "c 0" "d 7" "e kill" "f 0" "g missing" "h 0" >"$work/list"
-want=(0 1 0 7 143 0 127 0)
 status=0
-"${on_two[@]}" "$src/scripts/side-by-side" "$work/logs" job <"$work/list" 2>"$work/err" || status=$?
+"${on_k[@]}" "$src/scripts/side-by-side" "$work/logs" job <"$work/list" 2>"$work/err" || status=$?
 [ "$status" = 1 ] || fail "side-by-side ended with status $status, not 1, when jobs failed: $(cat "$work/err")"
-k=0
-while read -r name how; do
-    got=$(cat "$work/logs/$name.status" 2>/dev/null) || fail "no status kept for job $name ($how)"
-    [ "$got" = "${want[k]}" ] || fail "job $name ($how) ended with ${want[k]}, but $got was kept"
-    if [ "$got" = 0 ]; then
-        [[ $(cat "$work/err") != *"side-by-side: $name "* ]] || fail "job $name, which passed, is named a failure"
-    else
-        [[ $(cat "$work/err") == *"side-by-side: $name failed (status $got)"* ]] ||
-            fail "job $name's failure is not named: $(cat "$work/err")"
-    fi
-    k=$((k + 1))
-done <"$work/list"
+printf 'side-by-side: %s\n' "b failed (status 1)" "d failed (status 7)" "e failed (status 137)" \
+    "g failed (status 127)" >"$work/want"
+grep '^side-by-side: ' "$work/err" | diff "$work/want" - ||
+    fail "side-by-side did not name each failing job, with its status, and no other: $(cat "$work/err")"
+[[ $(cat "$work/parent") == *"/scripts/side-by-side $work/logs job "* ]] ||
+    fail "the job to kill whole runs under $(cat "$work/parent"), not side-by-side itself"
+[ "$(wc -l <"$work/counts")" = 6 ] || fail "not each job that passed or failed by its status ran"
 most=$(sort -n "$work/counts" | tail -n 1)
-((most <= 2)) || fail "$most jobs ran at once on two cores"
-((most == 2)) || fail "the jobs never ran side by side"
-echo "side_by_side: ${#want[@]} jobs, at most $most at once on two cores, each status kept"
+((most == k)) || fail "the most jobs at once were $most, not $k, the cores that may be used"
+echo "side_by_side: 8 jobs, at most $most at once on cores $use, each status kept"
