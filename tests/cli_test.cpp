@@ -321,8 +321,12 @@ TEST(Graph, ZeroModulusWithEdgesFailsWithNothingOnStandardOutput)
         EXPECT_EQ(r.err, "randgraph: m must not be 0 when n is positive\n");
         EXPECT_EQ(r.exit_code, 1);
     }
-    RunResult r = run_randgraph({"./rg", "3", "0"});
-    EXPECT_EQ(r.err, "./rg: m must not be 0 when n is positive\n");
+    // The name as invoked, or the program's own where it is empty.
+    for (auto [name, shown] : {std::pair{"./rg", "./rg"}, {"", "randgraph"}}) {
+        RunResult r = run_randgraph({name, "3", "0"});
+        EXPECT_EQ(r.err, std::string(shown) + ": m must not be 0 when n is positive\n")
+            << "argv[0] \"" << name << "\"";
+    }
 }
 
 // --- The clock --------------------------------------------------------------
