@@ -727,7 +727,9 @@ TEST(Pipe, GraphOutputAsksForAOneMebibytePipe)
 // pass /proc/sys/fs/pipe-user-pages-soft (EPERM), the whole graph goes into
 // the pipe as it was.  The refusal is pipe_size.c's: the suite runs as root,
 // whom the system never refuses, and a real one would need the user's
-// pipes, which all its processes share, past the limit.
+// pipes, which all its processes share, past the limit.  The CPU limit ends
+// a program that tries again and again at once; the bound on standard
+// error, one that warns each time.
 TEST(Pipe, RefusedSizeLeavesThePipeAndWritesTheWholeGraph)
 {
     REQUIRE_FAKETIME();
@@ -741,6 +743,7 @@ TEST(Pipe, RefusedSizeLeavesThePipeAndWritesTheWholeGraph)
     opt.fake_time = kWhen;
     opt.preload = pipe_size_library();
     opt.extra_env = {"PIPE_SIZE_REFUSED=" + std::to_string(EPERM)};
+    opt.cpu_limit = 1;
     const RunResult r = run_randgraph(cmd({"10", "5"}), opt);
     EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal;
     EXPECT_EQ(r.err, "");

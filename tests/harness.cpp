@@ -292,20 +292,24 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
             timespec used{-1, 0};
             if (k == 0 && r.out.empty() && clock_gettime(cpu_clock, &used) != 0)
                 used.tv_sec = -1;
-            // Of standard output, no more than one byte past the bound.
-            const size_t room = k == 0 ? static_cast<size_t>(opt.max_output) + 1 - r.out.size() : sizeof buf;
+            // Of each stream, no more than one byte past its bound.
+            std::string &into = k == 0 ? r.out : r.err;
+            const long bound = k == 0 ? opt.max_output : opt.max_error;
+            const size_t room = static_cast<size_t>(bound) + 1 - into.size();
             ssize_t got = read(fd, buf, std::min(room, sizeof buf));
             if (got > 0 && k == 0 && r.out.empty() && used.tv_sec >= 0)
                 r.cpu_at_first_output =
                     static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
             if (got > 0)
-                (k == 0 ? r.out : r.err).append(buf, static_cast<size_t>(got));
-            if (k == 0 && static_cast<long>(r.out.size()) > opt.max_output) {
-                ADD_FAILURE() << "the program wrote more than the " << opt.max_output
-                              << " bytes its check needs; it was stopped there";
+                into.append(buf, static_cast<size_t>(got));
+            const bool over = static_cast<long>(into.size()) > bound;
+            if (over) {
+                ADD_FAILURE() << "the program wrote more than the " << bound << " bytes"
+                              << (k == 0 ? "" : " of standard error")
+                              << " its check needs; it was stopped there";
                 kill(pid, SIGKILL);
             }
-            if (got <= 0 || static_cast<long>(r.out.size()) > opt.max_output ||
+            if (got <= 0 || over ||
                 (k == 0 && opt.read_limit >= 0 && static_cast<long>(r.out.size()) >= opt.read_limit)) {
                 if (k == 0 && !opt.stdout_path)
                     r.pipe_size = fcntl(fd, F_GETPIPE_SZ);
