@@ -76,20 +76,26 @@ testing::AssertionResult same_graph(const std::string &got, const std::string &w
         return testing::AssertionSuccess();
     const size_t at = static_cast<size_t>(
         std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
-    // The line the first differing byte is on, in both.
+    // The line the first differing byte is on, in both: no more than kShown
+    // bytes of it, from a little before that byte, so that a failing
+    // comparison holds no more than a passing one, however long the line.
+    constexpr size_t kShown = 80;
     const size_t newline = at == 0 ? std::string::npos : got.rfind('\n', at - 1);
     const size_t start = newline == std::string::npos ? 0 : newline + 1;
-    auto line_at = [start](const std::string &s) {
+    const size_t from = std::max(start, at < kShown / 2 ? 0 : at - kShown / 2);
+    auto line_at = [start, from](const std::string &s) {
         if (start >= s.size())
             return std::string("(end of output)");
-        std::string quoted(1, '"');
-        quoted.append(s, start, s.find('\n', start) - start);
-        return quoted += '"';
+        const size_t end = std::min(s.find('\n', start), s.size());
+        const size_t to = std::min(end, from + kShown);
+        std::string quoted = from > start ? "...\"" : "\"";
+        quoted.append(s, from, to - from);
+        return quoted += to < end ? "\"..." : "\"";
     };
     return testing::AssertionFailure()
            << "line " << std::count(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(start), '\n') + 1
-           << " differs: got " << line_at(got) << ", want " << line_at(want) << " (" << got.size()
-           << " bytes, want " << want.size() << ")";
+           << " differs at byte " << at - start + 1 << ": got " << line_at(got) << ", want " << line_at(want)
+           << " (" << got.size() << " bytes, want " << want.size() << ")";
 }
 
 std::pair<std::string, int> shell(const std::string &command, size_t max_output)

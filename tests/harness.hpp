@@ -107,7 +107,8 @@ const std::vector<std::string> &pinned_seconds();
 const std::vector<int> &pinned_moduli();
 
 // Whether got is the graph want, byte for byte; if not, the first line where
-// they differ, with its number, and both lengths.
+// they differ, with its number, the byte of it that differs first and at
+// most 80 bytes around it, and both lengths.
 testing::AssertionResult same_graph(const std::string &got, const std::string &want);
 
 // Run a shell command line: its standard output, and its exit status (-1
