@@ -321,8 +321,12 @@ TEST(Graph, ZeroModulusWithEdgesFailsWithNothingOnStandardOutput)
         EXPECT_EQ(r.err, "randgraph: m must not be 0 when n is positive\n");
         EXPECT_EQ(r.exit_code, 1);
     }
-    RunResult r = run_randgraph({"./rg", "3", "0"});
-    EXPECT_EQ(r.err, "./rg: m must not be 0 when n is positive\n");
+    // The name as invoked, or the program's own where it is empty.
+    for (auto [name, shown] : {std::pair{"./rg", "./rg"}, {"", "randgraph"}}) {
+        RunResult r = run_randgraph({name, "3", "0"});
+        EXPECT_EQ(r.err, std::string(shown) + ": m must not be 0 when n is positive\n")
+            << "argv[0] \"" << name << "\"";
+    }
 }
 
 // --- The clock --------------------------------------------------------------
@@ -639,11 +643,15 @@ RunResult run_logging_writes(int n, int m, std::vector<long> &writes, size_t max
     return r;
 }
 
-// The writes add up to the output, each ends at a line's end, none is
-// larger than the buffer, and every one but the last holds the man page's
-// "in blocks of about A to B lines": within 10% of A and B, which the page
-// rounds.  The figures come from the page, not from the code.  A small
-// graph leaves in one write.  At every width of the numbers.
+// The writes add up to the output and none is larger than the buffer.  The
+// edge lines leave as the man page's "in blocks of about A to B lines" says:
+// no write holds more than about B of them, and each that holds any but the
+// last such at least about A, within 10% of A and B, which the page rounds.
+// The page says nothing of where the header and the closing line go, nor of
+// where in a line a write ends: the test does not either.  The figures come
+// from the page, not from the code.  Small graphs, and at every width of
+// the numbers one many blocks long, so that a buffer many times larger
+// shows.
 TEST(Output, WritesHoldTheLinesTheManPageStates)
 {
     REQUIRE_FAKETIME();
@@ -669,24 +677,28 @@ TEST(Output, WritesHoldTheLinesTheManPageStates)
         ASSERT_EQ(r.exit_code, 0) << r.err;
         ASSERT_TRUE(same_graph(r.out, want));
         ASSERT_EQ(std::accumulate(writes.begin(), writes.end(), 0L), static_cast<long>(r.out.size()));
-        if (n <= 10) {
-            EXPECT_EQ(writes.size(), 1u);
-        }
+        std::vector<long> blocks;  // the edge lines that end in each write that has any
         size_t from = 0;
+        long lines = 0;  // the line ends in the writes so far
         for (size_t k = 0; k < writes.size(); ++k) {
             ASSERT_GT(writes[k], 0) << "write " << k;
+            ASSERT_LE(writes[k], static_cast<long>(randgraph::kBufSize))
+                << "write " << k << " of " << writes.size() << " passes the buffer";
             const size_t to = from + static_cast<size_t>(writes[k]);
-            EXPECT_LE(writes[k], static_cast<long>(randgraph::kBufSize)) << "write " << k;
-            EXPECT_EQ(r.out[to - 1], '\n') << "write " << k << " ends inside a line";
-            // The first write also holds the header's 3 lines.
-            const long lines = std::count(r.out.begin() + static_cast<long>(from),
-                                          r.out.begin() + static_cast<long>(to), '\n') -
-                               (k == 0 ? 3 : 0);
-            if (k + 1 < writes.size()) {
-                EXPECT_GE(lines, low * 9 / 10) << "write " << k;
-                EXPECT_LE(lines, high * 11 / 10) << "write " << k;
-            }
+            const long after = lines + std::count(r.out.begin() + static_cast<long>(from),
+                                                  r.out.begin() + static_cast<long>(to), '\n');
+            // Lines 4 to n + 3 are the edges'.
+            const long edges = std::min<long>(after, n + 3L) - std::max(lines, 3L);
+            if (edges > 0)
+                blocks.push_back(edges);
+            lines = after;
             from = to;
+        }
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            ASSERT_LE(blocks[k], high * 11 / 10) << "block " << k << " of " << blocks.size();
+            if (k + 1 < blocks.size()) {
+                ASSERT_GE(blocks[k], low * 9 / 10) << "block " << k << " of " << blocks.size();
+            }
         }
     }
 }
@@ -715,7 +727,9 @@ TEST(Pipe, GraphOutputAsksForAOneMebibytePipe)
 // pass /proc/sys/fs/pipe-user-pages-soft (EPERM), the whole graph goes into
 // the pipe as it was.  The refusal is pipe_size.c's: the suite runs as root,
 // whom the system never refuses, and a real one would need the user's
-// pipes, which all its processes share, past the limit.
+// pipes, which all its processes share, past the limit.  The CPU limit ends
+// a program that tries again and again at once; the bound on standard
+// error, one that warns each time.
 TEST(Pipe, RefusedSizeLeavesThePipeAndWritesTheWholeGraph)
 {
     REQUIRE_FAKETIME();
@@ -729,6 +743,7 @@ TEST(Pipe, RefusedSizeLeavesThePipeAndWritesTheWholeGraph)
     opt.fake_time = kWhen;
     opt.preload = pipe_size_library();
     opt.extra_env = {"PIPE_SIZE_REFUSED=" + std::to_string(EPERM)};
+    opt.cpu_limit = 1;
     const RunResult r = run_randgraph(cmd({"10", "5"}), opt);
     EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal;
     EXPECT_EQ(r.err, "");

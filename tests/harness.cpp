@@ -77,20 +77,26 @@ testing::AssertionResult same_graph(const std::string &got, const std::string &w
         return testing::AssertionSuccess();
     const size_t at = static_cast<size_t>(
         std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
-    // The line the first differing byte is on, in both.
+    // The line the first differing byte is on, in both: no more than kShown
+    // bytes of it, from a little before that byte, so that a failing
+    // comparison holds no more than a passing one, however long the line.
+    constexpr size_t kShown = 80;
     const size_t newline = at == 0 ? std::string::npos : got.rfind('\n', at - 1);
     const size_t start = newline == std::string::npos ? 0 : newline + 1;
-    auto line_at = [start](const std::string &s) {
+    const size_t from = std::max(start, at < kShown / 2 ? 0 : at - kShown / 2);
+    auto line_at = [start, from](const std::string &s) {
         if (start >= s.size())
             return std::string("(end of output)");
-        std::string quoted(1, '"');
-        quoted.append(s, start, s.find('\n', start) - start);
-        return quoted += '"';
+        const size_t end = std::min(s.find('\n', start), s.size());
+        const size_t to = std::min(end, from + kShown);
+        std::string quoted = from > start ? "...\"" : "\"";
+        quoted.append(s, from, to - from);
+        return quoted += to < end ? "\"..." : "\"";
     };
     return testing::AssertionFailure()
            << "line " << std::count(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(start), '\n') + 1
-           << " differs: got " << line_at(got) << ", want " << line_at(want) << " (" << got.size()
-           << " bytes, want " << want.size() << ")";
+           << " differs at byte " << at - start + 1 << ": got " << line_at(got) << ", want " << line_at(want)
+           << " (" << got.size() << " bytes, want " << want.size() << ")";
 }
 
 std::pair<std::string, int> shell(const std::string &script, const std::vector<std::string> &args,
@@ -343,20 +349,24 @@ RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &
             timespec used{-1, 0};
             if (k == 0 && r.out.empty() && clock_gettime(cpu_clock, &used) != 0)
                 used.tv_sec = -1;
-            // Of standard output, no more than one byte past the bound.
-            const size_t room = k == 0 ? static_cast<size_t>(opt.max_output) + 1 - r.out.size() : sizeof buf;
+            // Of each stream, no more than one byte past its bound.
+            std::string &into = k == 0 ? r.out : r.err;
+            const long bound = k == 0 ? opt.max_output : opt.max_error;
+            const size_t room = static_cast<size_t>(bound) + 1 - into.size();
             ssize_t got = read(fd, buf, std::min(room, sizeof buf));
             if (got > 0 && k == 0 && r.out.empty() && used.tv_sec >= 0)
                 r.cpu_at_first_output =
                     static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
             if (got > 0)
-                (k == 0 ? r.out : r.err).append(buf, static_cast<size_t>(got));
-            if (k == 0 && static_cast<long>(r.out.size()) > opt.max_output) {
-                ADD_FAILURE() << "the program wrote more than the " << opt.max_output
-                              << " bytes its check needs; it was stopped there";
+                into.append(buf, static_cast<size_t>(got));
+            const bool over = static_cast<long>(into.size()) > bound;
+            if (over) {
+                ADD_FAILURE() << "the program wrote more than the " << bound << " bytes"
+                              << (k == 0 ? "" : " of standard error")
+                              << " its check needs; it was stopped there";
                 kill(pid, SIGKILL);
             }
-            if (got <= 0 || static_cast<long>(r.out.size()) > opt.max_output ||
+            if (got <= 0 || over ||
                 (k == 0 && opt.read_limit >= 0 && static_cast<long>(r.out.size()) >= opt.read_limit)) {
                 if (k == 0 && !opt.stdout_path)
                     r.pipe_size = fcntl(fd, F_GETPIPE_SZ);

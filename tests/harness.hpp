@@ -18,6 +18,7 @@ struct RunOptions {
     const char *preload = nullptr;       // a further library to preload into the child
     long read_limit = -1;                // close the pipe after reading this many bytes (-1: read all)
     long max_output = 1 << 20;           // bytes the check needs: one more ends the child and the test fails
+    long max_error = 1 << 16;            // the same for standard error
     long pipe_size = -1;                 // make the standard output pipe this size first (-1: the system's)
     bool fixed_addresses = false;        // start the child without address randomisation
     double timeout = 60;                 // seconds before the child is killed
@@ -38,9 +39,10 @@ struct RunResult {
 // Run randgraph with argv exactly as given: argv[0] is what the program sees
 // as its name; an empty vector passes no arguments at all, which Linux 5.18
 // and later turn into one empty argv[0].  Of standard output it keeps no
-// more than opt.max_output bytes: where the program writes more, it is
-// killed and the test fails, saying so, so that a fault that writes for ever
-// fails small and fast.
+// more than opt.max_output bytes, of standard error no more than
+// opt.max_error: where the program writes more, it is killed and the test
+// fails, saying so, so that a fault that writes for ever fails small and
+// fast.
 RunResult run_randgraph(const std::vector<std::string> &argv, const RunOptions &opt = {});
 
 // The program's path, as built.
@@ -105,7 +107,8 @@ const std::vector<std::string> &pinned_seconds();
 const std::vector<int> &pinned_moduli();
 
 // Whether got is the graph want, byte for byte; if not, the first line where
-// they differ, with its number, and both lengths.
+// they differ, with its number, the byte of it that differs first and at
+// most 80 bytes around it, and both lengths.
 testing::AssertionResult same_graph(const std::string &got, const std::string &want);
 
 // Run a shell script, sh -c SCRIPT sh ARGS..., its arguments "$1" and on:

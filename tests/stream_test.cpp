@@ -9,8 +9,8 @@
 
 namespace {
 
-// The peak resident size in KiB of randgraph N 1000000 into /dev/null, as
-// the program's own process counts it (peak_memory.c), started at fixed
+// The peak anonymous memory in KiB of randgraph N 1000000 into /dev/null,
+// as the program's own process counts it (peak_memory.c), started at fixed
 // addresses where fixed is set.
 long peak_kib(const char *n, bool fixed)
 {
@@ -35,22 +35,24 @@ long peak_kib(const char *n, bool fixed)
 }
 
 // Both runs fill the buffer, so its pages count in each.  The larger makes
-// some 7,500 more writes: the smallest block malloc gives, 32 bytes, kept
-// at each would add 240 KiB.  Started at fixed addresses, the program
-// touches the same pages from run to run, and the bound is four pages.
-// Where the system forbids that, the bound is above the spread that
-// address randomisation gives, which such a block per write stays under
-// (the commits that set them have the figures), and a line says so.
+// some 8,000 more writes: the smallest block malloc gives, 32 bytes (16 on
+// a 32-bit system), kept at each would add 250 KiB (125).  Started at fixed
+// addresses, a run's anonymous pages are the same from run to run (the
+// larger also reaches the buffer's last page), and the bound is four pages.
+// Where the system forbids that, random addresses move the stack and the
+// heap across a few more pages; the bound is above that spread and below
+// such a block per write (the commits that set them have the figures), and
+// a line says so.
 TEST(Stream, PeakMemoryDoesNotGrowWithEdges)
 {
     const bool fixed = can_fix_addresses();
-    const long bound = fixed ? 16 : 256;  // KiB
+    const long bound = fixed ? 16 : 64;  // KiB
     if (!fixed)
         say_left_out("stream_test", "Stream.PeakMemoryDoesNotGrowWithEdges at fixed addresses, which this "
                                     "system forbids; held to " +
                                         std::to_string(bound) + " KiB of growth instead");
     const long few = peak_kib("1000000", fixed), many = peak_kib("100000000", fixed);
-    EXPECT_LE(many, few + bound) << "peak resident size " << few << " KiB at 10^6 edges, " << many
+    EXPECT_LE(many, few + bound) << "peak anonymous memory " << few << " KiB at 10^6 edges, " << many
                                  << " KiB at 10^8";
 }
 
