@@ -706,21 +706,26 @@ TEST(Output, WritesHoldTheLinesTheManPageStates)
 // --- Pipes ------------------------------------------------------------------
 
 // Into a pipe the program asks for 1 MiB, so that writer and reader wake
-// each other less often than in a smaller one; where the system caps pipes
-// below that for this user, the pipe keeps its size.
+// each other less often than in a smaller one; where the system refuses
+// that size to this user (past pipe-max-size without CAP_SYS_RESOURCE, or
+// with the user's pipes past pipe-user-pages-soft), the pipe keeps its
+// size.  Which of the two holds here, the system says: this process asks
+// for the same size first.
 TEST(Pipe, GraphOutputAsksForAOneMebibytePipe)
 {
-    long max_size = 0;
-    std::ifstream("/proc/sys/fs/pipe-max-size") >> max_size;
+    const long mebibyte = 1 << 20;
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const long default_size = fcntl(fds[0], F_GETPIPE_SZ);
+    const bool allowed = fcntl(fds[1], F_SETPIPE_SZ, mebibyte) == mebibyte;
     close(fds[0]);
     close(fds[1]);
-    const long want = max_size >= (1 << 20) || geteuid() == 0 ? 1 << 20 : default_size;
+    if (!allowed)
+        say_left_out("cli_test", "Pipe.GraphOutputAsksForAOneMebibytePipe with the pipe grown, since this "
+                                 "system refuses this user a pipe of 1 MiB; held to the pipe kept instead");
     RunResult r = run_randgraph(cmd({"10", "5"}));
     ASSERT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.pipe_size, want) << "pipe-max-size " << max_size;
+    EXPECT_EQ(r.pipe_size, allowed ? mebibyte : default_size);
 }
 
 // Where the system refuses the larger pipe, as it refuses a user whose pipes
