@@ -331,20 +331,64 @@ TEST(Graph, ZeroModulusWithEdgesFailsWithNothingOnStandardOutput)
 
 // --- The clock --------------------------------------------------------------
 
-TEST(Clock, RunsWithinOneSecondAreIdentical)
+// The seconds a run can have read, from the calendar clocks read around it.
+// At the turn of a second time() lags the fine clock by up to a tick: the C
+// library reads the coarse clock, the second the kernel last ticked in,
+// where clock_gettime(CLOCK_REALTIME), gettimeofday and
+// std::chrono::system_clock read the instant.  Each clock only goes on, and
+// the coarse one is never ahead of the fine one.  So the earliest second any
+// of them shows during a run is the lower of time() and the coarse clock
+// before it; the latest, the fine clock's after it.  A bracket of the fine
+// clock alone leaves out the second time() gives a run that starts in that
+// tick; one of time() alone, the second the fine clock gives a run that ends
+// in it.
+long long earliest_second()
 {
-    // Unfaked clock: retry until both runs fall within one second.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        std::time_t before = std::time(nullptr);
-        RunResult a = run_randgraph(cmd({"50", "1000"}));
-        RunResult b = run_randgraph(cmd({"50", "1000"}));
-        if (std::time(nullptr) != before)
-            continue;
-        EXPECT_EQ(a.out, b.out);
-        EXPECT_TRUE(same_graph(a.out, expected_graph(static_cast<unsigned>(before), 50, 1000)));
-        return;
-    }
-    FAIL() << "no two runs fell within one second";
+    const std::time_t coarse_time = std::time(nullptr);
+    timespec coarse{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &coarse);
+    return std::min<long long>(coarse_time, coarse.tv_sec);
+}
+
+long long latest_second()
+{
+    timespec fine{};
+    clock_gettime(CLOCK_REALTIME, &fine);
+    return fine.tv_sec;
+}
+
+// Whether a run wrote the graph of n edges modulo m of one of the seconds
+// from..to, with nothing on standard error and status 0.
+testing::AssertionResult graph_of_a_second(const RunResult &r, long long from, long long to, int n, int m)
+{
+    if (r.exit_code != 0 || !r.err.empty())
+        return testing::AssertionFailure() << "exit status " << r.exit_code << ", signal " << r.signal
+                                           << ", standard error \"" << r.err << "\"";
+    for (long long second = from; second <= to; ++second)
+        if (r.out == expected_graph(static_cast<unsigned>(second), n, m))
+            return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the graph of no second from " << from << " to " << to << "; against the first, "
+           << same_graph(r.out, expected_graph(static_cast<unsigned>(from), n, m)).message();
+}
+
+// The unfaked clock, at any speed: each run writes the graph of a second
+// it ran in.  Two runs whose brackets are the same one second therefore
+// write that second's graph alike; a seed from another day, or from no
+// clock at all, is the graph of none of them.
+TEST(Clock, EachRunWritesTheGraphOfASecondItRanIn)
+{
+    constexpr int n = 50, m = 1000;
+    RunOptions opt;  // no more than the longest such graph: every draw of three digits
+    opt.max_output = static_cast<long>(expected_graph(0, 0, m).size() + n * std::strlen("   999 -- 999\n"));
+    const long long first = earliest_second();
+    const RunResult a = run_randgraph(cmd({"50", "1000"}), opt);
+    const long long a_last = latest_second();
+    const long long b_first = earliest_second();
+    const RunResult b = run_randgraph(cmd({"50", "1000"}), opt);
+    const long long last = latest_second();
+    EXPECT_TRUE(graph_of_a_second(a, first, a_last, n, m)) << "first run";
+    EXPECT_TRUE(graph_of_a_second(b, b_first, last, n, m)) << "second run";
 }
 
 // The seed is the epoch second, the same in every time zone.  pin_time.c
