@@ -125,12 +125,10 @@ std::vector<Example> man_examples()
     return found;
 }
 
-// What runs a command where faketime's leftovers cannot meet it: with a
-// /dev/shm of its own, a tmpfs in a new mount namespace, where faketime keeps
-// its semaphores.  A killed faketime leaves them, named after its process
-// number, and a later one of that number fails ("sem_open: File exists").
-// As root, or where the system forbids that, as root of a user namespace of
-// the test's own; empty where it forbids both.
+// What runs a command where faketime's leftovers (the README's Making a
+// graph again says what they are) cannot meet it: with a /dev/shm of its
+// own, a tmpfs in a new mount namespace.  As root, or where the system forbids that, as root of a user
+// namespace of the test's own; empty where it forbids both.
 const std::vector<std::string> &private_shm()
 {
     static const std::vector<std::string> prefix = [] {
@@ -247,20 +245,19 @@ testing::AssertionResult edges_of(const std::string &graph, unsigned long n, uns
     return testing::AssertionSuccess();
 }
 
-// The tools that the documents' commands run, each with its Debian package:
-// where one is missing, the test says which package to install.
+// The tools that the documents' commands run, each with what installs it:
+// where one is missing, the test says so.
 testing::AssertionResult tools_installed()
 {
     const std::pair<const char *, const char *> tools[] = {
-        {"dot", "graphviz"},
-        {"gc", "graphviz-tools, or graphviz before Graphviz 14"},
-        {"pv", "pv"},
-        {"faketime", "faketime"},
+        {"dot", "Debian package graphviz"},
+        {"gc", "scripts/install-deps graphviz installs it"},
+        {"pv", "Debian package pv"},
+        {"faketime", "Debian package faketime"},
     };
-    for (const auto &[tool, package] : tools)
+    for (const auto &[tool, installs] : tools)
         if (!have_program(tool))
-            return testing::AssertionFailure()
-                   << tool << " is not installed (Debian package " << package << ")";
+            return testing::AssertionFailure() << tool << " is not installed (" << installs << ")";
     return testing::AssertionSuccess();
 }
 
