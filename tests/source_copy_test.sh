@@ -41,10 +41,12 @@ sed -i '0,/^## [0-9]/s/^\(## [0-9][^ ]* (\(Unreleased, \)\{0,1\}\)[0-9-]*)$/\120
 grep -q '^## [0-9][^ ]* (\(Unreleased, \)\{0,1\}2021-03-14)$' "$work/repo/CHANGELOG.md" ||
     fail "CHANGELOG.md has no version heading to date"
 printf '\n## 0.9.0 (2020-02-29)\n\n- An older entry.\n' >>"$work/repo/CHANGELOG.md"
-# scripts/source-commit as a clone has it, where the source is an archive
-# that filled it in.
+# scripts/source-commit and scripts/source-files as a clone has them, where
+# the source is an archive that filled in the one or a source tarball that
+# holds the other.
 # shellcheck disable=SC2016 # git's placeholder, not the shell's
 sed -i 's/^[0-9a-f]\{40\}$/$Format:%H$/' "$work/repo/scripts/source-commit"
+rm -f "$work/repo/scripts/source-files"
 grep -qx '\$Format:%H\$' "$work/repo/scripts/source-commit" || fail "scripts/source-commit has no commit line"
 git -C "$work/repo" init -q
 git -C "$work/repo" add -A
