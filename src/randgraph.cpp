@@ -43,15 +43,15 @@ const char *prog = "randgraph";
 }
 
 // Hand all of [p, p + len) to standard output, resuming after short writes
-// and signals.  At most 2^30 bytes a call, a count that every system's write
-// takes (Windows' counts in unsigned int): only the usage line's name, where
-// a system allowed an argument that long, could reach it.  A write that
-// takes nothing would take nothing again: like coreutils' full_write, call
-// it a full device rather than spin.
+// and signals.  len is at most the buffer's size, or an argument's length
+// (the usage line's name), which Linux holds to 32 pages and Windows to
+// 32767 characters: far within the unsigned int that Windows' write counts
+// in.  A write that takes nothing would take nothing again: like coreutils'
+// full_write, call it a full device rather than spin.
 void write_all(const char *p, size_t len)
 {
     while (len > 0) {
-        const auto w = ::write(STDOUT_FILENO, p, static_cast<unsigned>(std::min<size_t>(len, 1u << 30)));
+        const auto w = ::write(STDOUT_FILENO, p, static_cast<unsigned>(len));
         if (w < 0 && errno == EINTR)
             continue;
         if (w <= 0) {

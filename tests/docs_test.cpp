@@ -2,8 +2,9 @@
 // README (a "$ " line and the lines after it, in a console block) is run and
 // compared byte for byte, every example of the man page is run with every
 // command of its pipeline checked, the man page sets each of the program's
-// messages whole, and what the README lists (the version, the processors of
-// the release files) is what the project holds.
+// messages whole, what the README lists (the version, the processors of
+// the release files) is what the project holds, and every link of the
+// README and CONTRIBUTING.md resolves.
 
 #include "harness.hpp"
 
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -123,12 +125,10 @@ std::vector<Example> man_examples()
     return found;
 }
 
-// What runs a command where faketime's leftovers cannot meet it: with a
-// /dev/shm of its own, a tmpfs in a new mount namespace, where faketime keeps
-// its semaphores.  A killed faketime leaves them, named after its process
-// number, and a later one of that number fails ("sem_open: File exists").
-// As root, or where the system forbids that, as root of a user namespace of
-// the test's own; empty where it forbids both.
+// What runs a command where faketime's leftovers (the README's Making a
+// graph again says what they are) cannot meet it: with a /dev/shm of its
+// own, a tmpfs in a new mount namespace.  As root, or where the system forbids that, as root of a user
+// namespace of the test's own; empty where it forbids both.
 const std::vector<std::string> &private_shm()
 {
     static const std::vector<std::string> prefix = [] {
@@ -245,20 +245,19 @@ testing::AssertionResult edges_of(const std::string &graph, unsigned long n, uns
     return testing::AssertionSuccess();
 }
 
-// The tools that the documents' commands run, each with its Debian package:
-// where one is missing, the test says which package to install.
+// The tools that the documents' commands run, each with what installs it:
+// where one is missing, the test says so.
 testing::AssertionResult tools_installed()
 {
     const std::pair<const char *, const char *> tools[] = {
-        {"dot", "graphviz"},
-        {"gc", "graphviz-tools, or graphviz before Graphviz 14"},
-        {"pv", "pv"},
-        {"faketime", "faketime"},
+        {"dot", "Debian package graphviz"},
+        {"gc", "scripts/install-deps graphviz installs it"},
+        {"pv", "Debian package pv"},
+        {"faketime", "Debian package faketime"},
     };
-    for (const auto &[tool, package] : tools)
+    for (const auto &[tool, installs] : tools)
         if (!have_program(tool))
-            return testing::AssertionFailure()
-                   << tool << " is not installed (Debian package " << package << ")";
+            return testing::AssertionFailure() << tool << " is not installed (" << installs << ")";
     return testing::AssertionSuccess();
 }
 
@@ -513,6 +512,72 @@ TEST(Readme, ListsEveryProcessorOfTheReleaseFiles)
             EXPECT_EQ(processor, names.at(arch)) << "README.md's row for " << arch;
         }
     }
+}
+
+// Each heading's anchor in a Markdown file, as GitHub makes it: lower case,
+// a hyphen for each space, other punctuation dropped (hyphens and
+// underscores stay); a repeated anchor gets "-1", "-2" and on.
+std::set<std::string> heading_anchors(const std::vector<std::string> &lines)
+{
+    std::set<std::string> anchors;
+    std::map<std::string, int> seen;
+    bool fenced = false;
+    for (const std::string &line : lines) {
+        if (line.rfind("```", 0) == 0)
+            fenced = !fenced;
+        const size_t text = line.find_first_not_of('#');
+        if (fenced || text == 0 || text > 6 || text == std::string::npos || line[text] != ' ')
+            continue;
+        std::string anchor;
+        for (const char c : line.substr(text + 1)) {
+            const auto u = static_cast<unsigned char>(c);
+            if (std::isalnum(u) || c == '-' || c == '_' || u >= 0x80)
+                anchor += static_cast<char>(std::tolower(u));
+            else if (c == ' ')
+                anchor += '-';
+        }
+        const int n = seen[anchor]++;
+        anchors.insert(n == 0 ? anchor : anchor + "-" + std::to_string(n));
+    }
+    return anchors;
+}
+
+// Every link of the README and CONTRIBUTING.md, outside code, resolves: to a
+// file of the tree, and a "#heading" in it (or alone, in the document
+// itself) to one of that file's headings.
+TEST(Readme, EveryLinkResolves)
+{
+    int to_headings = 0;
+    for (const std::string doc : {"README.md", "CONTRIBUTING.md"}) {
+        const std::vector<std::string> lines = lines_of(source_path(doc.c_str()));
+        bool fenced = false;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const std::string &line = lines[k];
+            if (line.rfind("```", 0) == 0)
+                fenced = !fenced;
+            for (size_t at = fenced ? std::string::npos : line.find("]("); at != std::string::npos;
+                 at = line.find("](", at + 2)) {
+                const std::string target = line.substr(at + 2, line.find(')', at) - at - 2);
+                if (target.find("://") != std::string::npos)
+                    continue;
+                const size_t hash = target.find('#');
+                const std::string file = hash == 0 ? doc : target.substr(0, hash);
+                const std::string where = doc + ":" + std::to_string(k + 1) + ": " + target;
+                if (!std::filesystem::exists(source_path(file.c_str()))) {
+                    ADD_FAILURE() << where << ": the tree has no " << file;
+                    continue;
+                }
+                if (hash == std::string::npos)
+                    continue;
+                ++to_headings;
+                const std::set<std::string> anchors = heading_anchors(lines_of(source_path(file.c_str())));
+                EXPECT_TRUE(anchors.contains(target.substr(hash + 1)))
+                    << where << ": " << file << " has no heading of that anchor; its headings' anchors are: "
+                    << testing::PrintToString(anchors);
+            }
+        }
+    }
+    EXPECT_GT(to_headings, 0) << "README.md links to none of its headings";
 }
 
 // .ci/readme, which CI pastes the README's blocks with, fails a block where

@@ -12,14 +12,13 @@
 
 namespace {
 
-// dot is in Debian's graphviz; gc moved to graphviz-tools in Graphviz 14.
+// dot is in Debian's graphviz; scripts/install-deps says which package gc is in.
 #define REQUIRE_GRAPHVIZ()                                                                                   \
     do {                                                                                                     \
         if (!have_program("dot"))                                                                            \
             GTEST_FAIL() << "dot is not installed (Debian package graphviz)";                                \
         if (!have_program("gc"))                                                                             \
-            GTEST_FAIL() << "gc is not installed (Debian package graphviz-tools, or graphviz before "        \
-                            "Graphviz 14)";                                                                  \
+            GTEST_FAIL() << "gc is not installed (scripts/install-deps graphviz installs it)";               \
     } while (0)
 
 // Hand "randgraph ARGS" to a reader, a shell command, the program's path

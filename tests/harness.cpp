@@ -1,3 +1,8 @@
+// What the tests of randgraph_tests run the program through (harness.hpp
+// says what each function does): the program and shell commands started as
+// children, their output read no further than a bound, and the graph the
+// program must write made by the C library's own srand, rand and printf.
+
 #include "harness.hpp"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 # machine's build (where libfaketime cannot reach into qemu-user, as on
 # Debian 13, at the real clock and every modulus, with a line "left out"
 # naming the seconds), the one for this machine also alone in an empty root
-# and, as the README says, out of faketime's reach; the .deb
+# and, as the archives' README says, out of faketime's reach; the .deb
 # passed by lintian, then installed, run, pinned by faketime and removed in
 # a throwaway system that mmdebstrap makes (so as root: this machine's own
 # packages are never touched); the zip's program run under Wine; the
@@ -215,8 +215,8 @@ for run in a b; do
     LD_PRELOAD=$faketime_lib FAKETIME='2026-12-22 12:00:00' TZ=UTC "$static" 1000 1000 >"$work/static-$run" ||
         fail "the static program under faketime failed (status $?)"
 done
-! cmp -s "$work/static-a" "$work/static-b" || fail "faketime pins the static program, which the README says it cannot"
-echo "release: faketime does not reach the static program, as the README says"
+! cmp -s "$work/static-a" "$work/static-b" || fail "faketime pins the static program, which docs/archive-readme.md says it cannot"
+echo "release: faketime does not reach the static program, as docs/archive-readme.md says"
 
 # The .deb, as apt installs it, in a throwaway system of this machine's
 # release made for it, so that this machine's own packages stay as they are.
@@ -235,9 +235,9 @@ inside=(chroot "$throwaway/root" env DEBIAN_FRONTEND=noninteractive)
 cp "$deb" "$throwaway/root/tmp/"
 "${inside[@]}" apt-get install -y -qq "/tmp/$(basename "$deb")" >/dev/null || fail "apt-get cannot install $deb"
 same_at_real_clock "the installed randgraph" "$work" "${inside[@]}" /usr/bin/randgraph
-# faketime pins it, as the README says.  It keeps its semaphores in the
-# throwaway's /dev/shm, a new empty directory, not the host's: no earlier
-# faketime's leftovers are in its way there.
+# faketime pins it, as the README says, in the throwaway's /dev/shm, a new
+# empty directory, not the host's: no earlier faketime's leftovers (the
+# README's Making a graph again) are in its way there.
 shm=$throwaway/root/dev/shm
 [ -d "$shm" ] && [ ! "$shm" -ef /dev/shm ] && [ -z "$(ls -A "$shm")" ] ||
     fail "the throwaway system's /dev/shm is not a new one of its own, where faketime would meet leftovers"

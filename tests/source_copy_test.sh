@@ -6,7 +6,8 @@
 # the clock.  SOURCE_DATE_EPOCH, where set, dates the newest entry and the
 # man page instead; older entries keep their own days.  The copies' newest
 # heading is moved to a day of the test's own, with a leap day's entry
-# below it.
+# below it.  And scripts/release, in each copy it cannot make a release in,
+# says why in its own words.
 #
 #   source_copy_test.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
@@ -40,6 +41,13 @@ sed -i '0,/^## [0-9]/s/^\(## [0-9][^ ]* (\(Unreleased, \)\{0,1\}\)[0-9-]*)$/\120
 grep -q '^## [0-9][^ ]* (\(Unreleased, \)\{0,1\}2021-03-14)$' "$work/repo/CHANGELOG.md" ||
     fail "CHANGELOG.md has no version heading to date"
 printf '\n## 0.9.0 (2020-02-29)\n\n- An older entry.\n' >>"$work/repo/CHANGELOG.md"
+# scripts/source-commit and scripts/source-files as a clone has them, where
+# the source is an archive that filled in the one or a source tarball that
+# holds the other.
+# shellcheck disable=SC2016 # git's placeholder, not the shell's
+sed -i 's/^[0-9a-f]\{40\}$/$Format:%H$/' "$work/repo/scripts/source-commit"
+rm -f "$work/repo/scripts/source-files"
+grep -qx '\$Format:%H\$' "$work/repo/scripts/source-commit" || fail "scripts/source-commit has no commit line"
 git -C "$work/repo" init -q
 git -C "$work/repo" add -A
 GIT_COMMITTER_DATE='2022-05-06 07:08:09 +0000' git -C "$work/repo" commit -q --date='2022-05-06 07:08:09 +0000' -m copy
@@ -86,3 +94,26 @@ docs plain SOURCE_DATE_EPOCH=1720528496 # 2024-07-09 12:34:56 UTC
 want=$'July 2024\nTue, 09 Jul 2024 00:00:00 +0000\nSat, 29 Feb 2020 00:00:00 +0000'
 [ "$(dates plain)" = "$want" ] || fail "SOURCE_DATE_EPOCH does not date the newest entry alone: $(dates plain)"
 echo "source_copy: five copies date themselves by their newest heading, March 2021"
+
+# scripts/release, in each copy that makes no release, says why in a line of
+# its own, and makes nothing: release_refuses COPY WORDS [ENV...].
+release_refuses() {
+    local status=0 said
+    said=$(cd "$work/$1" && env "${@:3}" scripts/release "$work/$1.release" 2>&1 >/dev/null) || status=$?
+    [ "$status" = 1 ] || fail "$1: scripts/release exits with status $status, not 1: $said"
+    [[ $said == "release: "*"$2"* && $said != *$'\n'* ]] ||
+        fail "$1: scripts/release does not say, in one line of its own, '$2': $said"
+    [ -z "$(ls -A "$work/$1.release")" ] || fail "$1: scripts/release made files"
+}
+cp -a "$work/plain" "$work/bare"
+rm "$work/bare/scripts/source-commit"
+mkdir "$work/no-git"
+for tool in /usr/bin/*; do
+    [ "${tool##*/}" = git ] || ln -s "$tool" "$work/no-git/"
+done
+release_refuses archive "no scripts/source-files"
+release_refuses plain "scripts/source-commit names no commit"
+release_refuses bare "no scripts/source-commit"
+release_refuses broken "git cannot read"
+release_refuses clone "git is not installed" PATH="$work/no-git"
+echo "source_copy: scripts/release says why it makes no release in four copies and in a clone without git"
