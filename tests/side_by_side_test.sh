@@ -59,17 +59,22 @@ job() {
 # their number in at_once.  Its state and its counts of switches, the same
 # before and after its children are read, tell that it did not run between
 # (to start or reap a child unseen); a child that has ended is listed until
-# reaped.
+# reaped.  The children from each process's parent, in its stat.
 all_held() {
-    local before after kids pid
+    local before after stat line rest pid n=0
     switches "$1" && before=$snapshot || return 1
-    read -ra kids <"/proc/$1/task/$1/children" || [ ${#kids[@]} -gt 0 ] || return 1
+    for stat in /proc/[0-9]*/stat; do
+        read -r line 2>/dev/null <"$stat" || continue
+        rest=${line##*) } # the state, the parent, ...
+        rest=${rest#* }
+        [ "${rest%% *}" = "$1" ] || continue
+        pid=${stat#/proc/}
+        [ -e "$work/running/${pid%/stat}" ] || return 1
+        n=$((n + 1))
+    done
     switches "$1" && after=$snapshot || return 1
     [[ $before == S* && $before == "$after" ]] || return 1
-    for pid in "${kids[@]}"; do
-        [ -e "$work/running/$pid" ] || return 1
-    done
-    at_once=${#kids[@]}
+    at_once=$n
 }
 
 # Process $1's state and counts of switches, into snapshot.
