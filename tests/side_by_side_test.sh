@@ -30,12 +30,10 @@ cores=$("${on_k[@]}" "$src/scripts/cores")
 # or kill, the job killed whole by a signal it cannot catch: the process
 # side-by-side started, whose parent, kept in $work/parent, must be
 # side-by-side.  A worker marks itself (running/PID) and stays until
-# side-by-side sleeps with every child of its a marked worker: then it can
-# start no more until one ends, and those children, counted, are its most
-# at once.  No sleep of a set length: a job that starts late, on a busy
-# machine, is waited for, so one job too many is always seen, and a
-# side-by-side that runs too few is seen to sleep with them.  The deadline
-# is there only to end a hang.
+# side-by-side sleeps with every child of it a marked worker: it can then
+# start none until one ends, so their number is its most at once.  A job
+# that starts late on a busy machine is waited for, with no sleep of a set
+# length; the deadline only ends a hang.
 job() {
     case $2 in
     missing) randgraph-no-such-command ;;
@@ -55,7 +53,7 @@ job() {
     return "$2"
 }
 
-# Whether process $1 is asleep, and every child of its a marked worker;
+# Whether process $1 is asleep, and every child of it a marked worker;
 # their number in at_once.  Its state and its counts of switches, the same
 # before and after its children are read, tell that it did not run between
 # (to start or reap a child unseen); a child that has ended is listed until
