@@ -228,7 +228,10 @@ throwaway=$(mktemp -d /var/tmp/randgraph-deb.XXXXXX)
 trap 'rm -rf --one-file-system "$throwaway"' EXIT
 mirrors=()
 [ ! -f /etc/apt/sources.list.d/debian.sources ] || mirrors=(/etc/apt/sources.list.d/debian.sources)
-mmdebstrap --quiet --variant=apt --include=faketime --aptopt='Acquire::Retries "3"' \
+# (In a mount namespace of its own: mmdebstrap mounts /proc, /sys and /dev
+# in the system while it works, which must never reach this machine's.)
+unshare --mount --propagation private -- \
+    mmdebstrap --quiet --variant=apt --include=faketime --aptopt='Acquire::Retries "3"' \
     "$(. /etc/os-release && echo "$VERSION_CODENAME")" "$throwaway/root" "${mirrors[@]}" ||
     fail "mmdebstrap cannot make a throwaway system for $(basename "$deb")"
 inside=(chroot "$throwaway/root" env DEBIAN_FRONTEND=noninteractive)
